@@ -30,3 +30,12 @@ test-sanitize: bootstrap
 
 clean:
 	rm -rf $(BUILD_DIR) $(BUILD_DIR)-sanitize demo-output
+
+# libFuzzer harnesses, built with clang into build-fuzz/; each runs FUZZ_SECONDS.
+FUZZERS = fuzz_textgrid fuzz_label_file fuzz_recognition_output fuzz_htk_file \
+          fuzz_head_movements fuzz_trajectory fuzz_skin_model fuzz_event_file
+
+fuzz: bootstrap
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_DIR)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKIT_FUZZ=ON
+	cmake --build $(BUILD_DIR)-fuzz -j $(JOBS) --target $(FUZZERS)
+	scripts/run-fuzzers $(BUILD_DIR)-fuzz $(FUZZ_SECONDS) $(FUZZERS)
