@@ -2,10 +2,15 @@
 // The operator layer shared by the interactive programs: the window "Test",
 // its keys and its clicks, either live from a HighGUI window or replayed
 // from an event file, optionally journalled to a file as they happen.
+#include "events.h"
+
 #include <opencv2/core.hpp>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -13,20 +18,30 @@ inline constexpr const char* window_name = "Test";
 
 struct operator_options {
     std::string replay_file;  // events come from here first, when set
-    std::string record_file;  // every event is appended here, when set
+    std::string record_file;  // every event is written here, when set
     bool use_window = true;   // false: never open a window
 };
 
+struct file_closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The window's mouse handler keeps a pointer to the session, so a session
+// must stay where it is once open_session has run.
 struct operator_session {
     operator_options options;
     bool window_open = false;
     std::function<void(int x, int y)> on_click;  // left presses during waits
+    std::vector<operator_event> replay;          // events still to be replayed
+    std::size_t next_event = 0;
+    std::unique_ptr<std::FILE, file_closer> journal;
 };
 
 // True when a window can be opened (an X display is reachable).
 bool display_available();
 
-// Opens the window "Test" when options.use_window and a display exist.
+// Reads the replay file, creates the journal (never an existing file) and
+// opens the window "Test" when options.use_window and a display exist.
 // Throws std::runtime_error naming the file and the reason on failure.
 void open_session(operator_session& session, const operator_options& options);
 
@@ -34,7 +49,12 @@ void open_session(operator_session& session, const operator_options& options);
 void show(operator_session& session, const cv::Mat& image);
 
 // Waits for one key and returns its code; clicks during the wait go to
-// session.on_click. Throws std::runtime_error when no source of events is left.
+// session.on_click. Replayed events come first; once they run out the wait
+// goes on live in the window. Throws std::runtime_error when no source of
+// events is left.
 int wait_key(operator_session& session);
+
+// Writes one event to the journal, when one is open, and flushes it.
+void record(operator_session& session, const operator_event& event);
 
 }  // namespace ui

@@ -1,0 +1,91 @@
+#include "events.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace ui {
+
+operator_event click_event(int x, int y) {
+    operator_event event;
+    event.type = operator_event::kind::click;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
+operator_event key_event(int code) {
+    operator_event event;
+    event.type = operator_event::kind::key;
+    event.code = code;
+    return event;
+}
+
+std::string format_event(const operator_event& event) {
+    if (event.type == operator_event::kind::click)
+        return "click " + std::to_string(event.x) + " " + std::to_string(event.y);
+    return "key " + std::to_string(event.code);
+}
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::vector<std::string_view> split_words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_blank(line[i])) ++i;
+        std::size_t start = i;
+        while (i < line.size() && !is_blank(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool parse_int(std::string_view word, int& value) {
+    const char* end = word.data() + word.size();
+    auto [ptr, error] = std::from_chars(word.data(), end, value);
+    return error == std::errc() && ptr == end;
+}
+
+operator_event parse_line(const std::vector<std::string_view>& words, const std::string& where) {
+    const std::string_view type = words[0];
+    if (type == "click" && words.size() == 3) {
+        int x = 0, y = 0;
+        if (parse_int(words[1], x) && parse_int(words[2], y)) return click_event(x, y);
+        throw std::runtime_error(where + ": click needs two whole numbers X Y");
+    }
+    if (type == "key" && words.size() == 2) {
+        int code = 0;
+        if (parse_int(words[1], code)) return key_event(code);
+        throw std::runtime_error(where + ": key needs a whole number CODE");
+    }
+    if (type == "click") throw std::runtime_error(where + ": expected 'click X Y'");
+    if (type == "key") throw std::runtime_error(where + ": expected 'key CODE'");
+    throw std::runtime_error(where + ": unknown event '" + std::string(type) + "'");
+}
+
+}  // namespace
+
+std::vector<operator_event> read_events(std::istream& in, const std::string& name) {
+    std::vector<operator_event> events;
+    std::string line;
+    for (long number = 1; std::getline(in, line); ++number) {
+        const auto words = split_words(line);
+        if (words.empty() || words[0].front() == '#') continue;
+        events.push_back(parse_line(words, name + ":" + std::to_string(number)));
+    }
+    if (in.bad()) throw std::runtime_error(name + ": read error");
+    return events;
+}
+
+std::vector<operator_event> read_events(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot open event file");
+    return read_events(in, path);
+}
+
+}  // namespace ui

@@ -1,0 +1,33 @@
+#pragma once
+// Operator events and their text form, one event a line:
+//   click X Y     a left-button press at image position (X, Y)
+//   key CODE      a key press with its code
+// Blank lines and lines starting with '#' are ignored.
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+struct operator_event {
+    enum class kind { click, key };
+    kind type = kind::key;
+    int x = 0;
+    int y = 0;
+    int code = 0;
+
+    friend bool operator==(const operator_event&, const operator_event&) = default;
+};
+
+operator_event click_event(int x, int y);
+operator_event key_event(int code);
+
+// The line of an event, without its newline.
+std::string format_event(const operator_event& event);
+
+// Reads an event file. Throws std::runtime_error naming the file, the line
+// and the reason for any line that is not an event.
+std::vector<operator_event> read_events(std::istream& in, const std::string& name);
+std::vector<operator_event> read_events(const std::string& path);
+
+}  // namespace ui

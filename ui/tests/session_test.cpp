@@ -1,0 +1,149 @@
+#include "ui/operator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("ui_tests_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path dir;
+};
+
+// Headless sessions: events come only from the replay file.
+ui::operator_options headless(std::string replay, std::string record = "") {
+    ui::operator_options options;
+    options.replay_file = std::move(replay);
+    options.record_file = std::move(record);
+    options.use_window = false;
+    return options;
+}
+
+TEST_F(SessionTest, ClicksBeforeAKeyHappenDuringThatWait) {
+    ui::operator_session session;
+    ui::open_session(session, headless(write("in.txt",
+        "click 1 2\nkey 32\nkey 10\nclick 3 4\nclick 5 6\nkey 113\nclick 7 8\n")));
+    std::vector<std::string> seen;
+    session.on_click = [&](int x, int y) {
+        seen.push_back("click " + std::to_string(x) + " " + std::to_string(y));
+    };
+    auto wait = [&] { seen.push_back("key " + std::to_string(ui::wait_key(session))); };
+
+    wait();
+    EXPECT_EQ(seen, (std::vector<std::string>{"click 1 2", "key 32"}));
+    wait();
+    wait();
+    EXPECT_EQ(seen, (std::vector<std::string>{"click 1 2", "key 32", "key 10", "click 3 4",
+                                              "click 5 6", "key 113"}));
+    // The trailing click still happens in the next wait, which then has nothing
+    // left to end it and no window to go on in.
+    EXPECT_THROW(wait(), std::runtime_error);
+    EXPECT_EQ(seen.back(), "click 7 8");
+}
+
+TEST_F(SessionTest, RunningOutWithoutDisplayNamesTheReplayFile) {
+    ui::operator_session session;
+    const std::string replay = write("in.txt", "# nothing\n");
+    ui::open_session(session, headless(replay));
+    try {
+        ui::wait_key(session);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(replay), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(SessionTest, NoReplayAndNoWindowCannotWait) {
+    ui::operator_session session;
+    ui::open_session(session, headless(""));
+    EXPECT_FALSE(session.window_open);
+    ui::show(session, cv::Mat::zeros(4, 4, CV_8UC3));  // nothing to show in, no error
+    EXPECT_THROW(ui::wait_key(session), std::runtime_error);
+}
+
+TEST_F(SessionTest, JournalHoldsReplayedEventsInOrderAsTheyHappen) {
+    const fs::path journal = dir / "journal.txt";
+    ui::operator_session session;
+    ui::open_session(session, headless(
+        write("in.txt", "# old session\nclick 10 20\n\nclick 11 21\nkey 32\nkey 27\n"),
+        journal.string()));
+
+    ui::wait_key(session);
+    // Flushed as it happens: readable while the session is still open.
+    EXPECT_EQ(read(journal), "click 10 20\nclick 11 21\nkey 32\n");
+    ui::wait_key(session);
+    ui::record(session, ui::click_event(5, 6));
+    EXPECT_EQ(read(journal), "click 10 20\nclick 11 21\nkey 32\nkey 27\nclick 5 6\n");
+}
+
+TEST_F(SessionTest, RecordedJournalReplaysToTheSameEvents) {
+    const std::string first = write("first.txt", "click 1 1\nkey 32\nclick 2 2\nclick 3 3\nkey 65\n");
+    const fs::path journal = dir / "journal.txt";
+    std::vector<std::pair<int, int>> clicks_first, clicks_second;
+    std::vector<int> keys_first, keys_second;
+    auto run = [](const ui::operator_options& options, auto& clicks, auto& keys) {
+        ui::operator_session session;
+        ui::open_session(session, options);
+        session.on_click = [&](int x, int y) { clicks.emplace_back(x, y); };
+        keys.push_back(ui::wait_key(session));
+        keys.push_back(ui::wait_key(session));
+    };
+    run(headless(first, journal.string()), clicks_first, keys_first);
+    run(headless(journal.string()), clicks_second, keys_second);
+    EXPECT_EQ(clicks_first, clicks_second);
+    EXPECT_EQ(keys_first, keys_second);
+    EXPECT_EQ(keys_second, (std::vector<int>{32, 65}));
+}
+
+TEST_F(SessionTest, RefusesExistingJournalAndLeavesItAlone) {
+    const std::string journal = write("journal.txt", "click 1 2\nkey 32\n");
+    ui::operator_session session;
+    try {
+        ui::open_session(session, headless(write("in.txt", "key 32\n"), journal));
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(journal), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("already exists"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read(journal), "click 1 2\nkey 32\n");
+}
+
+TEST_F(SessionTest, BadReplayFileStopsBeforeTheJournalIsCreated) {
+    const fs::path journal = dir / "journal.txt";
+    ui::operator_session session;
+    EXPECT_THROW(ui::open_session(session, headless(write("in.txt", "click 1\n"), journal.string())),
+                 std::runtime_error);
+    EXPECT_FALSE(fs::exists(journal));
+}
+
+}  // namespace
