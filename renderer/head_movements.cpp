@@ -1,0 +1,36 @@
+#include "head_movements.h"
+
+#include "input_file.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace renderer {
+
+namespace {
+
+std::int32_t little_endian_int32(const unsigned char* bytes) {
+    const std::uint32_t value = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
+                                std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+std::vector<head_movement> read_head_movements(std::istream& in, const std::string& name) {
+    std::vector<head_movement> movements;
+    std::array<char, 8> record{};
+    while (in.read(record.data(), record.size())) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
+        movements.push_back({little_endian_int32(bytes), little_endian_int32(bytes + 4)});
+    }
+    if (in.bad()) throw std::runtime_error(name + ": read error");
+    return movements;
+}
+
+std::vector<head_movement> read_head_movements(const std::filesystem::path& path) {
+    std::ifstream in = open_input(path, std::ios::in | std::ios::binary);
+    return read_head_movements(in, path.string());
+}
+
+}  // namespace renderer

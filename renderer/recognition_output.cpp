@@ -1,0 +1,56 @@
+#include "recognition_output.h"
+
+#include "input_file.h"
+#include "label_starts.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+
+namespace renderer {
+
+std::vector<double> read_label_starts(std::istream& in, const std::string& name) {
+    return scan_label_starts(in, name);
+}
+
+std::int32_t start_frame_of(double start_time) {
+    // nearbyint rounds in the current mode, which is to-nearest-even by default.
+    const double frame = std::nearbyint(start_time * 25.0 / 10000000.0);
+    if (!(frame >= std::numeric_limits<std::int32_t>::min() && frame <= std::numeric_limits<std::int32_t>::max()))
+        throw std::runtime_error("start time " + std::to_string(start_time) + " is outside the range of frame numbers");
+    return static_cast<std::int32_t>(frame);
+}
+
+std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string& name) {
+    const std::vector<double> starts = read_label_starts(in, name);
+    std::vector<std::int32_t> frames;
+    frames.reserve(starts.size());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        try {
+            frames.push_back(start_frame_of(starts[i]));
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(name + ": label " + std::to_string(i) + ": " + e.what());
+        }
+    }
+    return frames;
+}
+
+std::vector<std::int32_t> read_start_frames(const std::filesystem::path& path) {
+    std::ifstream in = open_input(path);
+    return read_start_frames(in, path.string());
+}
+
+void write_start_frames(std::ostream& out, const std::vector<std::int32_t>& start_frames) {
+    for (const std::int32_t frame : start_frames) out << frame << '\n';
+}
+
+void write_start_frames(const std::filesystem::path& path, const std::vector<std::int32_t>& start_frames) {
+    std::ofstream out(path);
+    if (!out) throw std::runtime_error(path.string() + ": cannot open for writing");
+    write_start_frames(out, start_frames);
+    out.flush();
+    if (!out) throw std::runtime_error(path.string() + ": write error");
+}
+
+}  // namespace renderer

@@ -1,0 +1,32 @@
+#pragma once
+// Recognition output ("recout_short"): two header words, then one
+// (start, end, label) triple per recognised gesture, up to "." or the end of
+// the file. Only the start times matter here; they become video frame numbers.
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace renderer {
+
+inline constexpr int frames_per_second = 25;
+
+// Start times in 100 ns units, in file order. A start that is not a number
+// ends the list, as does the end of the file.
+std::vector<double> read_label_starts(std::istream& in, const std::string& name);
+
+// start * 25 / 10000000 rounded to the nearest frame, halves to the even one.
+// Throws std::runtime_error when the frame does not fit a 32-bit integer.
+std::int32_t start_frame_of(double start_time);
+
+// The start frame of every label of the recognition output.
+std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string& name);
+std::vector<std::int32_t> read_start_frames(const std::filesystem::path& path);
+
+// One frame number per line, in label order, no header.
+void write_start_frames(std::ostream& out, const std::vector<std::int32_t>& start_frames);
+void write_start_frames(const std::filesystem::path& path, const std::vector<std::int32_t>& start_frames);
+
+}  // namespace renderer

@@ -1,0 +1,24 @@
+#include "render.h"
+
+#include <cstdio>
+
+namespace renderer {
+
+std::string frame_time_text(int k) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", k * 0.04);
+    return text;
+}
+
+void render_frames(const animation_inputs& inputs, animation_state& state, cv::Mat& canvas, video_file& video,
+                   std::ostream& console, progress_bar& progress) {
+    for (int k = 0; k < frame_count; ++k) {
+        if (advance_to_frame(state, inputs, k)) console << frame_time_text(k) << '\n';
+        draw_figure(canvas, state.pose);
+        write_frame(video, canvas);
+        show_progress(progress, k + 1);
+    }
+    end_progress(progress);
+}
+
+}  // namespace renderer
