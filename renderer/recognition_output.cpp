@@ -1,17 +1,32 @@
 #include "recognition_output.h"
 
-#include "input_file.h"
-#include "label_starts.h"
+#include "labels/label_file.h"
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
 namespace renderer {
 
+std::vector<double> read_label_starts(std::string_view text) {
+    std::vector<double> starts;
+    labels::LabelScanner scanner(labels::skip_header_words(text));
+    labels::LabelLine line;
+    double start = 0;
+    while (scanner.next(line) && labels::parse_number(line.start, start)) starts.push_back(start);
+    // A file cut off inside its last label line still gives that label's start.
+    if (labels::WordScanner tail(scanner.incomplete_tail());
+        !scanner.ended_at_terminator() && labels::parse_number(tail.next_word(), start))
+        starts.push_back(start);
+    return starts;
+}
+
 std::vector<double> read_label_starts(std::istream& in, const std::string& name) {
-    return scan_label_starts(in, name);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) throw std::runtime_error(name + ": read error");
+    return read_label_starts(text);
 }
 
 std::int32_t start_frame_of(double start_time) {
@@ -22,8 +37,7 @@ std::int32_t start_frame_of(double start_time) {
     return static_cast<std::int32_t>(frame);
 }
 
-std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string& name) {
-    const std::vector<double> starts = read_label_starts(in, name);
+std::vector<std::int32_t> start_frames_of(const std::vector<double>& starts, const std::string& name) {
     std::vector<std::int32_t> frames;
     frames.reserve(starts.size());
     for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -36,9 +50,12 @@ std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string&
     return frames;
 }
 
+std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string& name) {
+    return start_frames_of(read_label_starts(in, name), name);
+}
+
 std::vector<std::int32_t> read_start_frames(const std::filesystem::path& path) {
-    std::ifstream in = open_input(path);
-    return read_start_frames(in, path.string());
+    return start_frames_of(read_label_starts(labels::read_whole_file(path)), path.string());
 }
 
 void write_start_frames(std::ostream& out, const std::vector<std::int32_t>& start_frames) {

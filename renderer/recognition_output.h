@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace renderer {
@@ -14,12 +15,18 @@ namespace renderer {
 inline constexpr int frames_per_second = 25;
 
 // Start times in 100 ns units, in file order. A start that is not a number
-// ends the list, as does the end of the file.
+// ends the list, as does the end of the file. Words may be of any length and
+// labels of any number.
+std::vector<double> read_label_starts(std::string_view text);
 std::vector<double> read_label_starts(std::istream& in, const std::string& name);
 
 // start * 25 / 10000000 rounded to the nearest frame, halves to the even one.
 // Throws std::runtime_error when the frame does not fit a 32-bit integer.
 std::int32_t start_frame_of(double start_time);
+
+// Start frames of the given start times; throws naming the file and the
+// label when one does not fit a frame number.
+std::vector<std::int32_t> start_frames_of(const std::vector<double>& starts, const std::string& name);
 
 // The start frame of every label of the recognition output.
 std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string& name);
