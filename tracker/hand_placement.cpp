@@ -1,0 +1,51 @@
+#include "lumeo_state.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace tracker {
+
+namespace {
+
+const cv::Scalar green(0, 255, 0);
+const cv::Scalar red(0, 0, 255);
+constexpr int space_key = 32;
+
+}  // namespace
+
+cv::Point ask_click(lumeo_state& state) {
+    if (!state.clicks_wanted) {
+        state.session.on_click = [&state](int x, int y) { state.click_point = {x, y}; };
+        state.clicks_wanted = true;
+    }
+    ui::wait_key(state.session);
+    return state.click_point;
+}
+
+void place_hands_by_mouse(lumeo_state& state) {
+    say("Click on Left Hand\n");
+    state.left_hand = ask_click(state);
+    say("Ok. Left hand is located at " + std::to_string(state.left_hand.x) + "," +
+        std::to_string(state.left_hand.y) + "\n");
+    say("Click on Right Hand\n");
+    state.right_hand = ask_click(state);
+    say("Ok. Right hand is located at " + std::to_string(state.right_hand.x) + "," +
+        std::to_string(state.right_hand.y) + "\n");
+}
+
+void propose_hands(lumeo_state& state) {
+    const auto proposal = pair_hands(hand_candidates(state.skin_mask));
+    if (!proposal) {
+        // Nothing to keep: show the plain frame and let the operator click.
+        ui::show(state.session, state.work_image);
+        place_hands_by_mouse(state);
+        return;
+    }
+    state.left_hand = proposal->left_hand;
+    state.right_hand = proposal->right_hand;
+    cv::circle(state.work_image, state.left_hand, 5, green, cv::FILLED, cv::LINE_8);
+    cv::circle(state.work_image, state.right_hand, 5, red, cv::FILLED, cv::LINE_8);
+    ui::show(state.session, state.work_image);
+    if (ui::wait_key(state.session) != space_key) place_hands_by_mouse(state);
+}
+
+}  // namespace tracker
