@@ -1,0 +1,84 @@
+#include "labels/tier_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace labels {
+namespace {
+
+constexpr double s = 10000000.0;  // 100 ns units per second
+
+// A tier from interval ends (seconds) and labels; starts are irrelevant to the merge.
+std::vector<Segment> tier(const std::vector<std::pair<double, std::string>>& ends) {
+    std::vector<Segment> out;
+    double start = 0;
+    for (const auto& [end, label] : ends) {
+        out.push_back({start * s, end * s, label});
+        start = end;
+    }
+    return out;
+}
+
+const std::vector<Segment> example_base =
+    tier({{1.2, "garbage"}, {1.8, "open"}, {4.0, "garbage"}, {4.6, "close"}, {6.0, "garbage"}});
+const std::vector<Segment> example_fill =
+    tier({{0.5, "garbage"}, {0.9, "up"}, {2.5, "garbage"}, {3.1, "down"}, {6.0, "garbage"}});
+
+TEST(MergeTiers, WorkedExampleGivesTheNineSlots) {
+    const std::vector<Segment> expected = {
+        {0, 5000000, "garbage"},         {5000000, 9000000, "up"},        {9000000, 12000000, "garbage"},
+        {12000000, 18000000, "open"},    {18000000, 25000000, "garbage"}, {25000000, 31000000, "down"},
+        {31000000, 40000000, "garbage"}, {40000000, 46000000, "close"},   {46000000, 60000000, "garbage"}};
+    EXPECT_EQ(merge_tiers(example_fill, example_base), expected);
+}
+
+TEST(MergeTiers, FillTierUsedUpEarly) {
+    const auto merged = merge_tiers(tier({{0.5, "up"}}),
+                                    tier({{1, "garbage"}, {2, "a"}, {3, "garbage"}, {4, "b"}, {5, "garbage"}}));
+    const std::vector<Segment> expected = {{0, 0.5 * s, "up"}, {0.5 * s, 1 * s, "garbage"}, {1 * s, 2 * s, "a"},
+                                           {2 * s, 3 * s, "garbage"}, {3 * s, 4 * s, "b"},
+                                           {4 * s, 5 * s, "garbage"}};
+    EXPECT_EQ(merged, expected);
+}
+
+TEST(MergeTiers, FillEndingWhereGarbageBeginsBecomesZeroLengthRecord) {
+    // The fill interval ending at 2.0 reaches past the first garbage interval
+    // and ends exactly where the second begins.
+    const auto merged = merge_tiers(tier({{2.0, "up"}, {2.5, "down"}}),
+                                    tier({{1, "garbage"}, {2, "a"}, {3, "garbage"}}));
+    const std::vector<Segment> expected = {{0, 1 * s, "garbage"}, {1 * s, 2 * s, "a"}, {2 * s, 2 * s, "up"},
+                                           {2 * s, 2.5 * s, "down"}, {2.5 * s, 3 * s, "garbage"}};
+    EXPECT_EQ(merged, expected);
+}
+
+TEST(MergeTiers, OddInputStillEnds) {
+    EXPECT_TRUE(merge_tiers(example_fill, {}).empty());
+    // Even number of intervals, labelled even positions: all taken in order.
+    const auto merged = merge_tiers({}, tier({{1, "x"}, {2, "y"}, {3, "z"}, {4, "w"}}));
+    const std::vector<Segment> expected = {
+        {0, 1 * s, "garbage"}, {1 * s, 2 * s, "y"}, {2 * s, 3 * s, "garbage"}, {3 * s, 4 * s, "w"}};
+    EXPECT_EQ(merged, expected);
+}
+
+TEST(MergeTiers, OverlappingFillIsCopiedWithTheBaseEndAsStart) {
+    // The fill boundary at 1.5 s falls inside the labelled base interval; the
+    // fill interval is copied in the next pass, starting after it ends.
+    const auto merged = merge_tiers(tier({{1.5, "up"}, {3, "garbage"}}),
+                                    tier({{1, "garbage"}, {2, "a"}, {3, "garbage"}}));
+    ASSERT_GE(merged.size(), 3u);
+    EXPECT_EQ(merged[2], (Segment{2 * s, 1.5 * s, "up"}));
+}
+
+TEST(MergeTiers, LargeTiersAreMergedWhole) {
+    std::vector<std::pair<double, std::string>> base_ends, fill_ends;
+    for (int i = 0; i < 2001; ++i) base_ends.push_back({i + 1.0, i % 2 ? "word" : "garbage"});
+    for (int i = 0; i < 4002; ++i) fill_ends.push_back({(i + 1) * 0.5 - 0.25, "f"});
+    const auto merged = merge_tiers(tier(fill_ends), tier(base_ends));
+    EXPECT_GT(merged.size(), 699u);
+    EXPECT_EQ(merged.back().end, 2001 * s);
+}
+
+}  // namespace
+}  // namespace labels

@@ -1,0 +1,149 @@
+#include "labels/textgrid.h"
+
+#include <stdexcept>
+
+#include "labels/label_file.h"
+#include "labels/text_encoding.h"
+
+namespace labels {
+namespace {
+
+constexpr int header_lines = 14;
+constexpr double units_per_second = 10000000.0;
+
+// Words of the text with the number of the line each one is on.
+class Words {
+public:
+    explicit Words(std::string_view text) : text_(text) {}
+
+    std::string_view next() {
+        while (pos_ < text_.size() && is_space(text_[pos_])) {
+            if (text_[pos_] == '\n') ++line_;
+            ++pos_;
+        }
+        const std::size_t begin = pos_;
+        while (pos_ < text_.size() && !is_space(text_[pos_])) ++pos_;
+        return text_.substr(begin, pos_ - begin);
+    }
+    void skip_line() {
+        const std::size_t lf = text_.find('\n', pos_);
+        if (lf == std::string_view::npos) {
+            pos_ = text_.size();
+        } else {
+            pos_ = lf + 1;
+            ++line_;
+        }
+    }
+    int line() const { return line_; }
+    // Offset of `word`, a view into the text, from the start of the text.
+    std::size_t offset_of(std::string_view word) const {
+        return static_cast<std::size_t>(word.data() - text_.data());
+    }
+    std::string_view text() const { return text_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+};
+
+class IntervalReader {
+public:
+    IntervalReader(Words& words, const std::string& name) : words_(words), name_(name) {}
+
+    // Reads interval number `number` after its first head word.
+    Segment read(std::size_t number, std::string_view head) {
+        number_ = number;
+        if (head.starts_with("item"))
+            fail("a second tier follows the first; only files with one interval tier are read");
+        word("the interval's head line");
+        Segment segment;
+        segment.start = seconds("xmin") * units_per_second;
+        segment.end = seconds("xmax") * units_per_second;
+        segment.label = label();
+        return segment;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& what) const {
+        throw std::runtime_error(name_ + ": interval " + std::to_string(number_) + " (line " +
+                                 std::to_string(words_.line()) + "): " + what);
+    }
+
+    std::string_view word(const char* what) {
+        const std::string_view w = words_.next();
+        if (w.empty()) fail(std::string("the file ends where ") + what + " should be");
+        return w;
+    }
+
+    double seconds(const char* key) {
+        word(key);
+        word(key);
+        const std::string_view number = word(key);
+        double value = 0;
+        if (!parse_number(number, value))
+            fail(std::string(key) + " is not a number: " + std::string(number));
+        return value;
+    }
+
+    std::string label() {
+        word("the text");
+        word("the text");
+        const std::string_view text = word("the text");
+        if (text.front() == '"') check_quoted(text);
+        else if (text.size() < 2) fail("the text is not quoted: " + std::string(text));
+        if (text.size() == 2) return "garbage";
+        return std::string(text.substr(1, text.size() - 2));
+    }
+
+    // A Praat string runs to the first quote that is not doubled; it must end
+    // exactly where the word ends, or the text held white space.
+    void check_quoted(std::string_view text) {
+        const std::string_view all = words_.text();
+        std::size_t i = words_.offset_of(text) + 1;
+        while (i < all.size()) {
+            if (all[i] == '"') {
+                if (i + 1 < all.size() && all[i + 1] == '"') {
+                    i += 2;
+                    continue;
+                }
+                break;
+            }
+            ++i;
+        }
+        if (i >= all.size()) fail("the text has no closing quote");
+        const std::size_t word_end = words_.offset_of(text) + text.size();
+        const std::string_view whole = all.substr(words_.offset_of(text), i + 1 - words_.offset_of(text));
+        if (i + 1 > word_end)
+            fail("the text " + std::string(whole) +
+                 " holds white space, which cannot stand in a one-word label");
+        if (i + 1 < word_end) fail("characters follow the closing quote of the text: " + std::string(text));
+    }
+
+    Words& words_;
+    const std::string& name_;
+    std::size_t number_ = 0;
+};
+
+}  // namespace
+
+std::vector<Segment> read_textgrid(std::string_view bytes, const std::string& name) {
+    const std::string text = to_utf8(bytes, name);
+    Words words(text);
+    for (int i = 0; i < header_lines; ++i) words.skip_line();
+
+    std::vector<Segment> segments;
+    IntervalReader reader(words, name);
+    for (;;) {
+        const std::string_view head = words.next();
+        if (head.empty()) break;
+        segments.push_back(reader.read(segments.size() + 1, head));
+    }
+    return segments;
+}
+
+std::vector<Segment> read_textgrid_file(const std::filesystem::path& path) {
+    return read_textgrid(read_whole_file(path), path.string());
+}
+
+}  // namespace labels
