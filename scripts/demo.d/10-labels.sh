@@ -1,0 +1,17 @@
+#!/bin/bash
+# Label tools on the sample annotation: quorral (whole and cut to a window)
+# and sparrel. Environment: BIN (programs), OUT (demo output folder).
+set -euo pipefail
+dir="$OUT/labels"
+cd "$dir"
+
+echo "== quorral: merge rethic.textgrid into molvant.textgrid"
+"$BIN/quorral" 5 20
+mv labelsForHTK.mlf labelsForHTK_5s-20s.mlf
+"$BIN/quorral"
+echo "whole list:        $dir/labelsForHTK.mlf ($(grep -c . labelsForHTK.mlf) lines)"
+echo "window 5 s - 20 s: $dir/labelsForHTK_5s-20s.mlf ($(grep -c . labelsForHTK_5s-20s.mlf) lines)"
+
+echo "== sparrel: drop garbage and silence labels from recognised.mlf"
+"$BIN/sparrel" recognised.mlf recognised_filtered.mlf
+echo "filtered labels:   $dir/recognised_filtered.mlf ($(grep -c . recognised.mlf) lines in, $(grep -c . recognised_filtered.mlf) out)"
