@@ -27,11 +27,8 @@ void deliver_click(operator_session& session, int x, int y) {
     if (session.on_click) session.on_click(x, y);
 }
 
-// Qt reports a second quick press near the first as a double click; it is
-// still a press the operator made, so both count.
 void on_mouse(int event, int x, int y, int, void* data) {
-    if (event == cv::EVENT_LBUTTONDOWN || event == cv::EVENT_LBUTTONDBLCLK)
-        deliver_click(*static_cast<operator_session*>(data), x, y);
+    handle_mouse(*static_cast<operator_session*>(data), event, x, y);
 }
 
 // The journal is created fresh: an existing file may hold an earlier
@@ -46,6 +43,20 @@ std::FILE* create_journal(const std::string& path) {
 }
 
 }  // namespace
+
+// Qt reports a second quick press near the first as a double click; it is
+// still a press the operator made, so it counts. Some builds follow it with
+// an ordinary press at the same place for the same physical press, which
+// must not count twice.
+void handle_mouse(operator_session& session, int event, int x, int y) {
+    if (event == cv::EVENT_MOUSEMOVE) return;
+    const bool echo = session.double_click_pending && event == cv::EVENT_LBUTTONDOWN &&
+                      session.double_click_at == cv::Point(x, y);
+    session.double_click_pending = event == cv::EVENT_LBUTTONDBLCLK;
+    session.double_click_at = cv::Point(x, y);
+    if ((event == cv::EVENT_LBUTTONDOWN && !echo) || event == cv::EVENT_LBUTTONDBLCLK)
+        deliver_click(session, x, y);
+}
 
 void open_session(operator_session& session, const operator_options& options) {
     session.options = options;

@@ -35,6 +35,8 @@ struct operator_session {
     std::vector<operator_event> replay;          // events still to be replayed
     std::size_t next_event = 0;
     std::unique_ptr<std::FILE, file_closer> journal;
+    bool double_click_pending = false;  // see on_mouse in operator.cpp
+    cv::Point double_click_at;
 };
 
 // True when a window can be opened (an X display is reachable).
@@ -53,6 +55,10 @@ void show(operator_session& session, const cv::Mat& image);
 // goes on live in the window. Throws std::runtime_error when no source of
 // events is left.
 int wait_key(operator_session& session);
+
+// The window's mouse handler: a left press or left double click is a click
+// (journalled, then passed to session.on_click); everything else is ignored.
+void handle_mouse(operator_session& session, int event, int x, int y);
 
 // Writes one event to the journal, when one is open, and flushes it.
 void record(operator_session& session, const operator_event& event);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/highgui.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,6 +146,35 @@ TEST_F(SessionTest, BadReplayFileStopsBeforeTheJournalIsCreated) {
     EXPECT_THROW(ui::open_session(session, headless(write("in.txt", "click 1\n"), journal.string())),
                  std::runtime_error);
     EXPECT_FALSE(fs::exists(journal));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandleMouse, LeftPressesAndDoubleClicksCountOnceEach) {
+    ui::operator_session session;
+    std::vector<std::pair<int, int>> clicks;
+    session.on_click = [&](int x, int y) { clicks.emplace_back(x, y); };
+    const struct {
+        int event, x, y;
+    } events[] = {
+        {cv::EVENT_MOUSEMOVE, 1, 1},
+        {cv::EVENT_LBUTTONDOWN, 40, 30},
+        {cv::EVENT_LBUTTONUP, 40, 30},
+        {cv::EVENT_LBUTTONDBLCLK, 42, 31},  // second quick press
+        {cv::EVENT_LBUTTONDOWN, 42, 31},    // the same press reported again
+        {cv::EVENT_LBUTTONUP, 42, 31},
+        {cv::EVENT_RBUTTONDOWN, 7, 7},
+        {cv::EVENT_MBUTTONDOWN, 8, 8},
+        {cv::EVENT_RBUTTONDBLCLK, 9, 9},
+        {cv::EVENT_LBUTTONDBLCLK, 60, 35},  // a double click reported alone
+        {cv::EVENT_MOUSEMOVE, 61, 35},
+        {cv::EVENT_LBUTTONUP, 60, 35},
+        {cv::EVENT_LBUTTONDOWN, 60, 35},    // a new press at the same place
+    };
+    for (const auto& e : events) ui::handle_mouse(session, e.event, e.x, e.y);
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{40, 30}, {42, 31}, {60, 35}, {60, 35}}));
 }
 
 }  // namespace
