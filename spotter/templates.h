@@ -1,0 +1,18 @@
+#pragma once
+// The six command templates, loaded under their fixed names.
+#include "spotter/htk_file.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+inline constexpr std::array<const char*, 6> template_files{
+    "left_real.mfc", "left_real2.mfc", "right_real.mfc", "right_real2.mfc", "straight_real.mfc", "straight_real2.mfc",
+};
+
+// The matcher's seed reads the first three frames of a template.
+constexpr int min_template_frames = 3;
+
+// Loads the templates in index order from `dir` (empty: the working
+// directory); throws htk_error for a template that cannot be read or is too short.
+std::vector<feature_seq> load_templates(const std::string& dir, std::vector<std::string>* warnings);

@@ -1,0 +1,96 @@
+#include "spotter/command_detector.h"
+#include "spotter/window_scores.h"
+
+#include "literal_spotter.h"
+#include "planted_speech.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr float above = 9000.0f;  // above every threshold
+
+// Window scores whose command sums are given: the first template of each
+// command carries the whole sum, the second scores 0.
+struct sums_builder {
+    window_scores scores;
+    explicit sums_builder(int windows) {
+        scores.templates = 6;
+        scores.values.assign(std::size_t(windows) * 6, 0.0f);
+        for (int w = 0; w < windows; ++w)
+            for (const command& c : commands) scores.values[w * 6 + c.first_template] = above;
+    }
+    sums_builder& set(int w, int cmd, float sum) {
+        scores.values[w * 6 + commands[cmd].first_template] = sum;
+        return *this;
+    }
+};
+
+std::string text_of(const std::vector<detection>& found) {
+    std::string s;
+    for (const auto& d : found) s += format_detection(d);
+    return s;
+}
+
+enum { LEFT, RIGHT, STRAIGHT };
+
+}  // namespace
+
+TEST(Detector, RunRules) {
+    struct Case { const char* name; sums_builder sums; const char* expected; } cases[] = {
+        {"sum exactly on the threshold ends the run",
+         sums_builder(4).set(0, LEFT, 100).set(1, LEFT, 4800).set(2, LEFT, 100), "0 LEFT\n1000000 LEFT\n"},
+        {"thresholds of RIGHT and STRAIGHT are strict too",
+         sums_builder(3).set(0, RIGHT, 3800).set(1, STRAIGHT, 5399.5f).set(0, LEFT, 4799.5f),
+         "0 LEFT\n500000 STRAIGHT\n"},
+        {"12.9 then 12.2 keeps the first window",
+         sums_builder(4).set(1, LEFT, 12.9f).set(2, LEFT, 12.2f), "500000 LEFT\n"},
+        {"a strictly smaller truncated sum replaces the best",
+         sums_builder(4).set(1, LEFT, 13.5f).set(2, LEFT, 12.2f), "1000000 LEFT\n"},
+        {"run of the single window at 0", sums_builder(2).set(0, LEFT, 100), "0 LEFT\n"},
+        {"lines in the order their runs end",
+         [] {
+             sums_builder b(61);
+             for (int w = 20; w < 60; ++w) b.set(w, RIGHT, w == 20 ? 50.0f : 900.0f);
+             b.set(40, LEFT, 10).set(41, LEFT, 20);
+             return b;
+         }(),
+         "20000000 LEFT\n10000000 RIGHT\n"},
+        {"runs ending at the same window: LEFT, RIGHT, STRAIGHT",
+         sums_builder(2).set(0, STRAIGHT, 1).set(0, RIGHT, 1).set(0, LEFT, 1), "0 LEFT\n0 RIGHT\n0 STRAIGHT\n"},
+        {"a run open after the last window is dropped",
+         sums_builder(3).set(1, LEFT, 100).set(2, LEFT, 100), ""},
+        {"a new run forgets the old best",
+         sums_builder(5).set(0, LEFT, 10).set(2, LEFT, 4000), "0 LEFT\n1000000 LEFT\n"},
+        {"times of 2^32 units and more are not wrapped",
+         [] {
+             sums_builder b(8592);
+             b.set(8589, LEFT, 100).set(8590, LEFT, 10);
+             return b;
+         }(),
+         "4295000000 LEFT\n"},
+    };
+    // The last case needs one window past its run to close it.
+    for (const auto& c : cases) EXPECT_EQ(text_of(detect_commands(c.sums.scores)), c.expected) << c.name;
+}
+
+TEST(WindowLoop, WindowsStartEveryFiveFramesBelowSpeechMinusLongestTemplate) {
+    struct Case { std::int64_t speech, longest, windows; } cases[] = {
+        {40, 40, 0}, {41, 40, 1}, {45, 40, 1}, {46, 40, 2}, {0, 3, 0}, {10, 40, 0}, {1040, 40, 200},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window_count(c.speech, c.longest), c.windows) << c.speech << " " << c.longest;
+}
+
+TEST(Spotting, FastDriverEqualsLiteralForAnyThreadCount) {
+    // Template 0 is not the longest; values are whole numbers, so sums are
+    // exact and some land exactly on a threshold.
+    const std::vector<int> lengths = {12, 9, 15, 10, 14, 11};
+    const spotting_set set = planted_set(1, lengths, 3000, 32.0f);
+    const std::string expected = literal::spot(set.speech, set.templates);
+    EXPECT_GE(std::count(expected.begin(), expected.end(), '\n'), 5) << "too few detections to compare";
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+        const window_scores scores = score_windows(set.speech, set.templates, threads);
+        EXPECT_EQ(text_of(detect_commands(scores)), expected) << threads << " threads";
+    }
+}

@@ -1,0 +1,131 @@
+#include "spotter/dtw.h"
+
+#include "literal_spotter.h"
+#include "random_frames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// Frames whose coefficient 0 takes the given values and the rest are 0.
+std::vector<float> coef0_frames(std::initializer_list<float> values) {
+    std::vector<float> v;
+    for (float x : values) {
+        v.push_back(x);
+        v.insert(v.end(), 11, 0.0f);
+    }
+    return v;
+}
+
+std::uint32_t bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+// Equal bit patterns; any NaN matches any NaN.
+::testing::AssertionResult same_value(float fast, float oracle) {
+    if ((std::isnan(fast) && std::isnan(oracle)) || bits(fast) == bits(oracle)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "fast " << fast << " (0x" << std::hex << bits(fast) << ") vs literal "
+                                         << oracle << " (0x" << bits(oracle) << ")";
+}
+
+}  // namespace
+
+TEST(Dtw, CoefficientZeroExamples) {
+    struct Case { std::vector<float> tmpl, window; float result; } cases[] = {
+        {coef0_frames({0, 1, 2, 3}), coef0_frames({0, 1, 2, 3}), 0.0f},
+        {coef0_frames({0, 1, 2, 3}), coef0_frames({9, 0, 1, 2}), 1.0f},
+        {coef0_frames({0, 1, 2, 3}), coef0_frames({9, 9, 0, 1}), 13.0f},
+        {coef0_frames({0, 1, 2, 3}), coef0_frames({9, 9, 9, 0}), 22.0f},
+        {coef0_frames({0, 1, 2, 3, 4}), coef0_frames({0, 0, 1, 2, 3}), 1.0f},
+        {coef0_frames({1, 2, 3}), coef0_frames({4, 5, 6}), 7.0f},
+    };
+    literal::dp_matrix m;
+    for (const auto& c : cases) {
+        const int n = int(c.tmpl.size() / 12);
+        EXPECT_EQ(dtw_match(c.tmpl.data(), n, c.window.data(), n), c.result);
+        EXPECT_EQ(literal::dtw_match(m, c.tmpl.data(), n, c.window.data(), n), c.result);
+    }
+}
+
+TEST(Dtw, ThreeFrameMatchIsLastCellPlusCheapestOfThreeStarts) {
+    std::mt19937 rng(3);
+    for (int trial = 0; trial < 200; ++trial) {
+        const auto t = random_frames(rng, 3, value_kind::small_ints);
+        const auto w = random_frames(rng, 3, value_kind::small_ints);
+        auto d = [&](int x, int y) { return frame_distance(&t[x * 12], &w[y * 12]); };
+        const float expected =
+            d(2, 2) + std::min({d(1, 0) + d(2, 1), d(0, 0) + d(1, 1), d(0, 1) + d(1, 2)});
+        ASSERT_EQ(dtw_match(t.data(), 3, w.data(), 3), expected);
+    }
+}
+
+TEST(Dtw, PathThatMustStartLateCostsAtLeastTheBarrier) {
+    // Eight template frames against three window frames: two steps cover at
+    // most four template frames, so a path would have to begin at template
+    // frame 3 or later.
+    const auto tmpl = coef0_frames({0, 1, 2, 3, 4, 5, 6, 7});
+    const auto window = coef0_frames({5, 6, 7});
+    literal::dp_matrix m;
+    EXPECT_GE(dtw_match(tmpl.data(), 8, window.data(), 3), 1000000.0f);
+    EXPECT_GE(literal::dtw_match(m, tmpl.data(), 8, window.data(), 3), 1000000.0f);
+}
+
+TEST(Dtw, DistanceRowMatchesFrameDistance) {
+    std::mt19937 rng(7);
+    for (value_kind kind : {value_kind::continuous, value_kind::specials}) {
+        const int count = 37;
+        const auto frame = random_frames(rng, 1, kind);
+        const auto speech = random_frames(rng, count, kind);
+        const auto coef_major = coefficient_major(speech.data(), count);
+        std::vector<float> row(count);
+        distance_row(frame.data(), coef_major.data(), count, row.data(), count);
+        for (int t = 0; t < count; ++t)
+            ASSERT_TRUE(same_value(row[t], literal::frame_distance(frame.data(), &speech[t * 12]))) << t;
+    }
+}
+
+TEST(Dtw, FastMatchEqualsLiteralOnRandomSequences) {
+    std::mt19937 rng(11);
+    literal::dp_matrix m(260);
+    struct Sizes { int L, n; } sizes[] = {{3, 3}, {3, 7}, {7, 3}, {4, 4}, {5, 9}, {17, 17},
+                                          {40, 33}, {64, 64}, {80, 80}, {199, 199}, {230, 230}, {250, 120}};
+    for (value_kind kind : {value_kind::continuous, value_kind::small_ints, value_kind::specials}) {
+        for (const auto& s : sizes) {
+            for (int trial = 0; trial < 4; ++trial) {
+                const auto t = random_frames(rng, s.L, kind);
+                const auto w = random_frames(rng, s.n, kind);
+                ASSERT_TRUE(same_value(dtw_match(t.data(), s.L, w.data(), s.n),
+                                       literal::dtw_match(m, t.data(), s.L, w.data(), s.n)))
+                    << "L " << s.L << " n " << s.n << " kind " << int(kind);
+            }
+        }
+    }
+}
+
+TEST(Dtw, WindowBatchEqualsLiteralPerWindow) {
+    // Overlapping windows every 5 frames of one speech, as the driver uses
+    // them, in several batches sharing one workspace.
+    std::mt19937 rng(5);
+    literal::dp_matrix m;
+    dtw_workspace work;
+    for (value_kind kind : {value_kind::continuous, value_kind::small_ints}) {
+        const int frames = 400;
+        const auto speech = random_frames(rng, frames, kind);
+        const auto coef_major = coefficient_major(speech.data(), frames);
+        for (int L : {3, 12, 45}) {
+            const auto tmpl = random_frames(rng, L, kind);
+            const std::int64_t windows = (frames - L) / 5;
+            std::vector<float> scores(windows);
+            for (std::int64_t first = 0; first < windows; first += 13)
+                match_windows(tmpl.data(), L, L, coef_major.data(), frames, first * 5,
+                              std::min<std::int64_t>(13, windows - first), 5, &scores[first], 1, work);
+            for (std::int64_t w = 0; w < windows; ++w)
+                ASSERT_TRUE(same_value(scores[w], literal::dtw_match(m, tmpl.data(), L, &speech[w * 5 * 12], L)))
+                    << "L " << L << " window " << w;
+        }
+    }
+}

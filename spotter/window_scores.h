@@ -1,0 +1,26 @@
+#pragma once
+// Scores of every window position against every template.
+#include "spotter/htk_file.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr int window_step = 5;  // frames between successive window starts
+
+struct window_scores {
+    int templates = 0;
+    std::vector<float> values;  // window-major: values[w * templates + k]
+
+    std::int64_t windows() const { return templates ? std::int64_t(values.size()) / templates : 0; }
+    float at(std::int64_t w, int k) const { return values[std::size_t(w) * templates + k]; }
+};
+
+// Windows start at 0, 5, 10, ... while the start is below
+// speech_frames - longest_template, so every window lies inside the speech.
+std::int64_t window_count(std::int64_t speech_frames, std::int64_t longest_template);
+
+// Runs the matcher for every window and template; window w starts at frame
+// w * window_step and is as long as the template. The work is spread over
+// `threads` threads; the result does not depend on their number.
+window_scores score_windows(const feature_seq& speech, const std::vector<feature_seq>& templates,
+                            unsigned threads);
