@@ -10,9 +10,10 @@
 // words at white space (as scanf's %s does), a LabelScanner reads the label
 // triples. The views they hand out point into the text, which must outlive them.
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "labels/file_io.h"  // read_whole_file, write_file_replacing
 
 namespace labels {
 
@@ -101,15 +102,5 @@ void append_label_line(std::string& out, std::string_view start, std::string_vie
                        std::string_view label);
 // "%.0f %.0f %s\n".
 void append_label_line(std::string& out, double start, double end, std::string_view label);
-
-// The whole content of a file. Throws std::runtime_error naming the file and
-// the reason (strerror) when it cannot be opened or read.
-std::string read_whole_file(const std::filesystem::path& path);
-
-// Writes `data` to a temporary file beside `path` and renames it over `path`,
-// so that an existing file is replaced only by a complete new one and a failed
-// run leaves it as it was. Throws std::runtime_error naming the file and the
-// reason.
-void write_file_replacing(const std::filesystem::path& path, std::string_view data);
 
 }  // namespace labels

@@ -38,20 +38,20 @@ int main(int argc, char** argv) {
     const std::string input_file = argv[1];
     const std::string output_file = argv[2];
 
-    std::string input;
+    labels::FileBytes input;
     try {
-        input = labels::read_whole_file(input_file);
+        input = labels::read_file_bytes(input_file);
     } catch (const std::exception& e) {
         return cannot_open(e);
     }
 
-    const labels::FilterResult result = labels::filter_garbage_and_silence(input);
-    if (!result.incomplete_tail.empty())
-        std::cerr << "sparrel: " << input_file << ": the last label line is incomplete and was not copied: "
-                  << result.incomplete_tail << '\n';
-
     try {
-        labels::write_file_replacing(output_file, result.text);
+        labels::ReplacingFile output(output_file);
+        const std::string_view tail = labels::filter_garbage_and_silence(input.view(), output);
+        output.commit();
+        if (!tail.empty())
+            std::cerr << "sparrel: " << input_file
+                      << ": the last label line is incomplete and was not copied: " << tail << '\n';
     } catch (const std::exception& e) {
         return cannot_open(e);
     }

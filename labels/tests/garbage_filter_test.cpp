@@ -1,5 +1,8 @@
 #include "labels/garbage_filter.h"
 
+#include "labels/file_io.h"
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -75,6 +78,22 @@ TEST(GarbageFilter, AgreesWithPlainStreamReading) {
         for (int i = 0; i < count; ++i) input += words[random() % words.size()] + gaps[random() % gaps.size()];
         EXPECT_EQ(filtered(input), plain_filter(input)) << input;
     }
+}
+
+TEST(GarbageFilter, StreamingIntoAFileGivesTheSameText) {
+    std::string input = head;
+    for (int i = 0; i < 200000; ++i)
+        input += std::to_string(i * 10) + " " + std::to_string(i * 10 + 10) + (i % 3 ? " word\n" : " silence\n");
+    input += "0 1 tail";
+    test::ScratchDir dir;
+    {
+        ReplacingFile out(dir / "out.mlf");
+        EXPECT_EQ(filter_garbage_and_silence(input, out), "");
+        out.commit();
+    }
+    const std::string streamed = test::read_file(dir / "out.mlf");
+    EXPECT_GT(streamed.size(), 2u << 20) << "several blocks written";
+    EXPECT_EQ(streamed, filtered(input));
 }
 
 }  // namespace
