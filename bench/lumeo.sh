@@ -1,0 +1,27 @@
+#!/bin/bash
+# lumeo: headless replay of a 2,000-frame 640x480 video against only decoding
+# it with OpenCV. Each is timed three times; the fastest run counts.
+set -euo pipefail
+work="$WORK/lumeo"
+rm -rf "$work"
+"$BIN/lumeo_bench_data" "$work" 2000
+cd "$work"
+
+best() {  # best wall time in seconds of three runs of the command
+    local best="" start end t
+    for _ in 1 2 3; do
+        start=$(date +%s.%N)
+        "$@" >/dev/null
+        end=$(date +%s.%N)
+        t=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
+        if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
+    done
+    echo "$best"
+}
+
+decode=$(best "$BIN/lumeo_decode_only" videos/bench.avi)
+track=$(best env -u DISPLAY "$BIN/lumeo" --replay events.txt)
+lines=$(wc -l < videos/bench.txt)
+[ "$lines" -eq 1999 ] || { echo "lumeo: expected 1999 feature lines, got $lines" >&2; exit 1; }
+printf 'lumeo: decode only %.2f s, headless replay %.2f s (2000 frames, 640x480)\n' "$decode" "$track"
+awk -v t="$track" -v d="$decode" 'BEGIN { printf "lumeo/decode-only time ratio: %.2f (target <= 1.5)\n", t / d }'
