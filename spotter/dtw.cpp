@@ -83,8 +83,8 @@ kernels pick_kernels() {
     return k;
 }
 
-const kernels& active_kernels() {
-    static const kernels k = pick_kernels();
+kernels& active_kernels() {
+    static kernels k = pick_kernels();
     return k;
 }
 
@@ -146,6 +146,20 @@ void match_windows(const float* tmpl, int L, int n, const float* coef_major, std
         }
     }
     for (std::int64_t w = 0; w < windows; ++w) scores[std::size_t(w) * score_stride] = row(w, L)[n];
+}
+
+bool select_kernels(kernel_set set) {
+    if (set == kernel_set::baseline) {
+        active_kernels() = kernels{};
+        return true;
+    }
+#ifdef SPOTTER_HAVE_AVX2_KERNELS
+    if (__builtin_cpu_supports("avx2")) {
+        active_kernels() = kernels{distance_row_avx2, dp_fill_row_avx2};
+        return true;
+    }
+#endif
+    return false;
 }
 
 std::vector<float> coefficient_major(const float* frames, std::int64_t count) {

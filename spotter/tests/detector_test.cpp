@@ -93,4 +93,10 @@ TEST(Spotting, FastDriverEqualsLiteralForAnyThreadCount) {
         const window_scores scores = score_windows(set.speech, set.templates, threads);
         EXPECT_EQ(text_of(detect_commands(scores)), expected) << threads << " threads";
     }
+    int on_threshold = 0;
+    const window_scores scores = score_windows(set.speech, set.templates, 1);
+    for (std::int64_t w = 0; w < scores.windows(); ++w)
+        for (const command& c : commands)
+            on_threshold += double(scores.at(w, c.first_template)) + scores.at(w, c.second_template) == c.threshold;
+    EXPECT_GE(on_threshold, 1) << "the fixture no longer has a sum exactly on a threshold";
 }

@@ -32,6 +32,14 @@ std::uint32_t bits(float f) {
                                          << oracle << " (0x" << bits(oracle) << ")";
 }
 
+// Runs the check with every kernel set this processor has.
+template <class Check>
+void for_each_kernel_set(Check check) {
+    for (kernel_set kernels : {kernel_set::baseline, kernel_set::avx2})
+        if (select_kernels(kernels)) check(kernels);
+    select_kernels(kernel_set::avx2) || select_kernels(kernel_set::baseline);
+}
+
 }  // namespace
 
 TEST(Dtw, CoefficientZeroExamples) {
@@ -75,57 +83,65 @@ TEST(Dtw, PathThatMustStartLateCostsAtLeastTheBarrier) {
 }
 
 TEST(Dtw, DistanceRowMatchesFrameDistance) {
-    std::mt19937 rng(7);
-    for (value_kind kind : {value_kind::continuous, value_kind::specials}) {
-        const int count = 37;
-        const auto frame = random_frames(rng, 1, kind);
-        const auto speech = random_frames(rng, count, kind);
-        const auto coef_major = coefficient_major(speech.data(), count);
-        std::vector<float> row(count);
-        distance_row(frame.data(), coef_major.data(), count, row.data(), count);
-        for (int t = 0; t < count; ++t)
-            ASSERT_TRUE(same_value(row[t], literal::frame_distance(frame.data(), &speech[t * 12]))) << t;
-    }
+    for_each_kernel_set([](kernel_set kernels) {
+        std::mt19937 rng(7);
+        for (value_kind kind : {value_kind::continuous, value_kind::wide_range, value_kind::specials}) {
+            const int count = 37;
+            const auto frame = random_frames(rng, 1, kind);
+            const auto speech = random_frames(rng, count, kind);
+            const auto coef_major = coefficient_major(speech.data(), count);
+            std::vector<float> row(count);
+            distance_row(frame.data(), coef_major.data(), count, row.data(), count);
+            for (int t = 0; t < count; ++t)
+                ASSERT_TRUE(same_value(row[t], literal::frame_distance(frame.data(), &speech[t * 12])))
+                    << "frame " << t << " kernels " << int(kernels);
+        }
+    });
 }
 
 TEST(Dtw, FastMatchEqualsLiteralOnRandomSequences) {
-    std::mt19937 rng(11);
-    literal::dp_matrix m(260);
     struct Sizes { int L, n; } sizes[] = {{3, 3}, {3, 7}, {7, 3}, {4, 4}, {5, 9}, {17, 17},
                                           {40, 33}, {64, 64}, {80, 80}, {199, 199}, {230, 230}, {250, 120}};
-    for (value_kind kind : {value_kind::continuous, value_kind::small_ints, value_kind::specials}) {
-        for (const auto& s : sizes) {
-            for (int trial = 0; trial < 4; ++trial) {
-                const auto t = random_frames(rng, s.L, kind);
-                const auto w = random_frames(rng, s.n, kind);
-                ASSERT_TRUE(same_value(dtw_match(t.data(), s.L, w.data(), s.n),
-                                       literal::dtw_match(m, t.data(), s.L, w.data(), s.n)))
-                    << "L " << s.L << " n " << s.n << " kind " << int(kind);
+    for_each_kernel_set([&](kernel_set kernels) {
+        std::mt19937 rng(11);
+        literal::dp_matrix m(260);
+        for (value_kind kind : {value_kind::continuous, value_kind::small_ints, value_kind::wide_range,
+                                value_kind::specials}) {
+            for (const auto& s : sizes) {
+                for (int trial = 0; trial < 4; ++trial) {
+                    const auto t = random_frames(rng, s.L, kind);
+                    const auto w = random_frames(rng, s.n, kind);
+                    ASSERT_TRUE(same_value(dtw_match(t.data(), s.L, w.data(), s.n),
+                                           literal::dtw_match(m, t.data(), s.L, w.data(), s.n)))
+                        << "L " << s.L << " n " << s.n << " kind " << int(kind) << " kernels " << int(kernels);
+                }
             }
         }
-    }
+    });
 }
 
 TEST(Dtw, WindowBatchEqualsLiteralPerWindow) {
     // Overlapping windows every 5 frames of one speech, as the driver uses
     // them, in several batches sharing one workspace.
-    std::mt19937 rng(5);
-    literal::dp_matrix m;
-    dtw_workspace work;
-    for (value_kind kind : {value_kind::continuous, value_kind::small_ints}) {
-        const int frames = 400;
-        const auto speech = random_frames(rng, frames, kind);
-        const auto coef_major = coefficient_major(speech.data(), frames);
-        for (int L : {3, 12, 45}) {
-            const auto tmpl = random_frames(rng, L, kind);
-            const std::int64_t windows = (frames - L) / 5;
-            std::vector<float> scores(windows);
-            for (std::int64_t first = 0; first < windows; first += 13)
-                match_windows(tmpl.data(), L, L, coef_major.data(), frames, first * 5,
-                              std::min<std::int64_t>(13, windows - first), 5, &scores[first], 1, work);
-            for (std::int64_t w = 0; w < windows; ++w)
-                ASSERT_TRUE(same_value(scores[w], literal::dtw_match(m, tmpl.data(), L, &speech[w * 5 * 12], L)))
-                    << "L " << L << " window " << w;
+    for_each_kernel_set([](kernel_set kernels) {
+        std::mt19937 rng(5);
+        literal::dp_matrix m;
+        dtw_workspace work;
+        for (value_kind kind : {value_kind::continuous, value_kind::small_ints, value_kind::wide_range}) {
+            const int frames = 400;
+            const auto speech = random_frames(rng, frames, kind);
+            const auto coef_major = coefficient_major(speech.data(), frames);
+            for (int L : {3, 12, 45}) {
+                const auto tmpl = random_frames(rng, L, kind);
+                const std::int64_t windows = (frames - L) / 5;
+                std::vector<float> scores(windows);
+                for (std::int64_t first = 0; first < windows; first += 13)
+                    match_windows(tmpl.data(), L, L, coef_major.data(), frames, first * 5,
+                                  std::min<std::int64_t>(13, windows - first), 5, &scores[first], 1, work);
+                for (std::int64_t w = 0; w < windows; ++w)
+                    ASSERT_TRUE(same_value(scores[w], literal::dtw_match(m, tmpl.data(), L, &speech[w * 5 * 12], L)))
+                        << "L " << L << " window " << w << " kernels " << int(kernels);
+            }
         }
-    }
+    });
 }
