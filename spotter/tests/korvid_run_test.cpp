@@ -138,6 +138,17 @@ TEST_F(KorvidRun, ShortOrOddFilesAreReadWithWarnings) {
     EXPECT_EQ(slurp(dir / "result"), literal::spot(cut, set.templates));
 }
 
+TEST_F(KorvidRun, ResultThatCannotBeWrittenIsAnError) {
+    fs::create_directories(dir / "taken");
+    for (const char* result : {"no/such/folder/result", "taken"}) {
+        const auto r = run(std::string("speech.mfc ") + result);
+        EXPECT_EQ(r.status, 1) << result;
+        EXPECT_NE(r.err.find(result), std::string::npos) << r.err;
+    }
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "stray " << entry.path();
+}
+
 TEST_F(KorvidRun, HelpAndUsageErrors) {
     const auto help = run("--help");
     EXPECT_EQ(help.status, 0);
