@@ -60,6 +60,21 @@ std::optional<Inputs> read_inputs() {
     return inputs;
 }
 
+// Fill boundaries inside a labelled base interval give records that end
+// before they start; they are kept, but the user hears of them.
+void warn_about_reversed_records(const std::vector<labels::Segment>& merged) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        if (merged[i].start <= merged[i].end) continue;
+        if (count++ == 0)
+            std::cerr << "quorral: warning: record " << i + 1 << " (" << merged[i].label << ") ends at "
+                      << labels::format_time(merged[i].end) << ", before its start "
+                      << labels::format_time(merged[i].start) << ": an interval of " << fill_file
+                      << " ends inside a labelled interval of " << base_file << '\n';
+    }
+    if (count > 1) std::cerr << "quorral: warning: " << count << " records end before they start\n";
+}
+
 int cannot_open(const std::exception& e) {
     std::cerr << "quorral: " << e.what() << '\n';
     std::fputs(labels::cannot_open_message.data(), stdout);
@@ -96,6 +111,7 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<labels::Segment> merged = labels::merge_tiers(rethic, molvant);
+    warn_about_reversed_records(merged);
 
     std::string text;
     if (window) labels::write_labels_in_window(text, merged, window->start, window->end);

@@ -109,6 +109,22 @@ TEST(Quorral, TextWithBlankIsRefusedAndNothingWritten) {
     EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), old_output);
 }
 
+TEST(Quorral, OverlappingTiersAreWrittenWithAWarning) {
+    ScratchDir dir;
+    write_file(dir / "rethic.textgrid", test::textgrid({{"0", "1.5", "\"up\""}, {"1.5", "3", "\"\""}}));
+    write_file(dir / "molvant.textgrid",
+               test::textgrid({{"0", "1", "\"\""}, {"1", "2", "\"open\""}, {"2", "3", "\"\""}}));
+    const auto result = run(dir, QUORRAL_PATH, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("warning: record 3 (up) ends at 15000000, before its start 20000000"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"),
+              head + "0 10000000 garbage\n10000000 20000000 open\n20000000 15000000 up\n"
+                     "15000000 30000000 garbage\n.");
+}
+
 TEST(Quorral, UnwritableOutputIsAnOpenFailure) {
     ScratchDir dir;
     copy_example_tiers(dir);

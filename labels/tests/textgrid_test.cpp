@@ -11,22 +11,8 @@
 namespace labels {
 namespace {
 
-struct Interval {
-    std::string xmin, xmax, text;  // as written in the file, text with its quotes
-};
-
-// A one-tier TextGrid in Praat's long text form.
-std::string textgrid(const std::vector<Interval>& intervals, const std::string& tier_name = "words") {
-    std::string out =
-        "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\nxmin = 0 \nxmax = 6 \n"
-        "tiers? <exists> \nsize = 1 \nitem []: \n    item [1]:\n        class = \"IntervalTier\" \n"
-        "        name = \"" + tier_name + "\" \n        xmin = 0 \n        xmax = 6 \n"
-        "        intervals: size = " + std::to_string(intervals.size()) + " \n";
-    for (std::size_t i = 0; i < intervals.size(); ++i)
-        out += "        intervals [" + std::to_string(i + 1) + "]:\n            xmin = " + intervals[i].xmin +
-               " \n            xmax = " + intervals[i].xmax + " \n            text = " + intervals[i].text + " \n";
-    return out;
-}
+using test::Interval;
+using test::textgrid;
 
 const std::vector<Segment> nonascii_tier = {
     {0, 10000000, "garbage"}, {10000000, 20000000, "göz_açık"}, {20000000, 30000000, "garbage"}};
