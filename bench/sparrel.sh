@@ -16,7 +16,7 @@ LC_ALL=C awk -v n="$lines" 'BEGIN {
   t = 0
   for (i = 0; i < n; i++) {
     d = 100000 + (i * 7919) % 900000
-    printf "%d %d %s\n", t, t + d, w[i % 12 + 1]
+    printf "%.0f %.0f %s\n", t, t + d, w[i % 12 + 1]
     t += d
   }
   print "."; print "0 1 after_the_end"; print "."
@@ -52,7 +52,7 @@ awk_s=$(best_of_3 run_awk)
 cmp "$dir/out_sparrel.mlf" "$dir/out_awk.mlf"
 
 echo "input: $lines label lines, $(wc -c < "$input") bytes; kept $(( $(wc -l < "$dir/out_sparrel.mlf") - 2 )) lines"
-echo "sparrel: ${sparrel_s} s   awk ($(awk --version 2>/dev/null | head -1 | cut -d, -f1 || echo awk)): ${awk_s} s   (best of 3, same output)"
+echo "sparrel: ${sparrel_s} s   awk ($(awk -W version 2>&1 | head -1 | cut -d' ' -f1-3 | tr -d ,)): ${awk_s} s   (best of 3, same output)"
 awk -v s="$sparrel_s" -v a="$awk_s" 'BEGIN { printf "sparrel/awk time ratio: %.2f (target <= 0.5)\n", s / a }'
 # On Debian, awk is mawk unless gawk is installed; show mawk's figure too when both are there.
 if command -v mawk >/dev/null && ! awk -W version 2>&1 | head -1 | grep -q mawk; then
