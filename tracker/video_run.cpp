@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -29,6 +30,12 @@ constexpr int right_rows[] = {-15, 30}, right_cols[] = {-15, 15};
 void warn(const std::string& message) { std::cerr << "lumeo: " << message << std::endl; }
 
 bool open_video(lumeo_state& state) {
+    // Checked first: given a missing file, the capture would try every
+    // back end in turn and print their complaints.
+    if (!std::ifstream(state.video_name)) {
+        warn(state.video_name + ": cannot open video (missing or unreadable), skipping it");
+        return false;
+    }
     state.capture.open(state.video_name);
     if (!state.capture.isOpened()) {
         warn(state.video_name + ": cannot open video, skipping it");
