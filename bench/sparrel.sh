@@ -47,15 +47,16 @@ best_of_3() {
 run_sparrel() { "$BIN/sparrel" "$input" "$dir/out_sparrel.mlf"; }
 run_awk() { LC_ALL=C awk "$filter" "$input" > "$dir/out_awk.mlf"; }
 
+awk_version=$(awk -W version 2>&1 | sed -n '1{s/,.*//;p;q}' || true)
 sparrel_s=$(best_of_3 run_sparrel)
 awk_s=$(best_of_3 run_awk)
 cmp "$dir/out_sparrel.mlf" "$dir/out_awk.mlf"
 
 echo "input: $lines label lines, $(wc -c < "$input") bytes; kept $(( $(wc -l < "$dir/out_sparrel.mlf") - 2 )) lines"
-echo "sparrel: ${sparrel_s} s   awk ($(awk -W version 2>&1 | head -1 | cut -d' ' -f1-3 | tr -d ,)): ${awk_s} s   (best of 3, same output)"
+echo "sparrel: ${sparrel_s} s   awk (${awk_version}): ${awk_s} s   (best of 3, same output)"
 awk -v s="$sparrel_s" -v a="$awk_s" 'BEGIN { printf "sparrel/awk time ratio: %.2f (target <= 0.5)\n", s / a }'
 # On Debian, awk is mawk unless gawk is installed; show mawk's figure too when both are there.
-if command -v mawk >/dev/null && ! awk -W version 2>&1 | head -1 | grep -q mawk; then
+if command -v mawk >/dev/null && [[ "$awk_version" != mawk* ]]; then
   run_mawk() { LC_ALL=C mawk "$filter" "$input" > "$dir/out_awk.mlf"; }
   mawk_s=$(best_of_3 run_mawk)
   cmp "$dir/out_sparrel.mlf" "$dir/out_awk.mlf"
