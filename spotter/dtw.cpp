@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 float frame_distance(const float* a, const float* b) {
@@ -15,7 +16,7 @@ float frame_distance(const float* a, const float* b) {
 namespace {
 
 // The kernels are written as plain loops that GCC vectorises; each is built
-// twice, for the x86-64 baseline and for AVX2, and picked at run time.
+// for the x86-64 baseline, for AVX2 and for AVX-512, and picked at run time.
 // The loops must keep the scalar evaluation order exactly, so no fast-math.
 
 [[gnu::always_inline]] inline void distance_row_body(const float* frame, const float* coef_major,
@@ -56,13 +57,21 @@ void dp_fill_row_base(const float* prev2, const float* prev1, float* cur, const 
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#define SPOTTER_HAVE_AVX2_KERNELS 1
+#define SPOTTER_HAVE_X86_KERNELS 1
 [[gnu::target("avx2")]] void distance_row_avx2(const float* frame, const float* coef_major, std::size_t stride,
                                                float* out, std::size_t count) {
     distance_row_body(frame, coef_major, stride, out, count);
 }
 [[gnu::target("avx2")]] void dp_fill_row_avx2(const float* prev2, const float* prev1, float* cur,
                                               const float* dist_prev2, const float* dist_prev1, int n) {
+    dp_fill_row_body(prev2, prev1, cur, dist_prev2, dist_prev1, n);
+}
+[[gnu::target("avx512f,prefer-vector-width=512")]] void distance_row_avx512(
+    const float* frame, const float* coef_major, std::size_t stride, float* out, std::size_t count) {
+    distance_row_body(frame, coef_major, stride, out, count);
+}
+[[gnu::target("avx512f,prefer-vector-width=512")]] void dp_fill_row_avx512(
+    const float* prev2, const float* prev1, float* cur, const float* dist_prev2, const float* dist_prev1, int n) {
     dp_fill_row_body(prev2, prev1, cur, dist_prev2, dist_prev1, n);
 }
 #endif
@@ -72,15 +81,27 @@ struct kernels {
     decltype(&dp_fill_row_base) dp_fill_row = dp_fill_row_base;
 };
 
-kernels pick_kernels() {
-    kernels k;
-#ifdef SPOTTER_HAVE_AVX2_KERNELS
-    if (__builtin_cpu_supports("avx2")) {
-        k.distance_row = distance_row_avx2;
-        k.dp_fill_row = dp_fill_row_avx2;
-    }
+// The kernels of a set, or nothing if this processor lacks it.
+std::optional<kernels> kernels_of(kernel_set set) {
+    switch (set) {
+    case kernel_set::baseline: return kernels{};
+#ifdef SPOTTER_HAVE_X86_KERNELS
+    case kernel_set::avx2:
+        if (__builtin_cpu_supports("avx2")) return kernels{distance_row_avx2, dp_fill_row_avx2};
+        break;
+    case kernel_set::avx512:
+        if (__builtin_cpu_supports("avx512f")) return kernels{distance_row_avx512, dp_fill_row_avx512};
+        break;
 #endif
-    return k;
+    default: break;
+    }
+    return std::nullopt;
+}
+
+kernels pick_kernels() {
+    for (kernel_set set : {kernel_set::avx512, kernel_set::avx2})
+        if (auto k = kernels_of(set)) return *k;
+    return kernels{};
 }
 
 kernels& active_kernels() {
@@ -149,17 +170,9 @@ void match_windows(const float* tmpl, int L, int n, const float* coef_major, std
 }
 
 bool select_kernels(kernel_set set) {
-    if (set == kernel_set::baseline) {
-        active_kernels() = kernels{};
-        return true;
-    }
-#ifdef SPOTTER_HAVE_AVX2_KERNELS
-    if (__builtin_cpu_supports("avx2")) {
-        active_kernels() = kernels{distance_row_avx2, dp_fill_row_avx2};
-        return true;
-    }
-#endif
-    return false;
+    const auto k = kernels_of(set);
+    if (k) active_kernels() = *k;
+    return k.has_value();
 }
 
 std::vector<float> coefficient_major(const float* frames, std::int64_t count) {

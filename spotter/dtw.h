@@ -45,10 +45,10 @@ void match_windows(const float* tmpl, int L, int n, const float* coef_major, std
 // frame-major. Needs L >= 3 and n >= 3.
 float dtw_match(const float* tmpl, int L, const float* window, int n);
 
-// The row kernels come in a version for the x86-64 baseline and one for
-// AVX2, picked at start-up by what the processor supports. Tests select
-// each in turn; returns false if the processor lacks it.
-enum class kernel_set { baseline, avx2 };
+// The row kernels come in versions for the x86-64 baseline, AVX2 and
+// AVX-512; the widest the processor supports is picked at start-up. Tests
+// select each in turn; returns false if the processor lacks it.
+enum class kernel_set { baseline, avx2, avx512 };
 bool select_kernels(kernel_set set);
 
 // Speech frames rearranged coefficient-major (12 rows of `frames` values).

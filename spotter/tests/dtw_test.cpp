@@ -35,9 +35,9 @@ std::uint32_t bits(float f) {
 // Runs the check with every kernel set this processor has.
 template <class Check>
 void for_each_kernel_set(Check check) {
-    for (kernel_set kernels : {kernel_set::baseline, kernel_set::avx2})
+    for (kernel_set kernels : {kernel_set::baseline, kernel_set::avx2, kernel_set::avx512})
         if (select_kernels(kernels)) check(kernels);
-    select_kernels(kernel_set::avx2) || select_kernels(kernel_set::baseline);
+    select_kernels(kernel_set::avx512) || select_kernels(kernel_set::avx2);
 }
 
 }  // namespace
