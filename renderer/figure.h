@@ -18,6 +18,8 @@ struct figure {
     cv::Point elbow_right{248, 206};
     cv::Point hand_right{196, 250};
     cv::Point hip{178, 216};
+
+    bool operator==(const figure&) const = default;
 };
 
 // Where the moving joints go back to.
