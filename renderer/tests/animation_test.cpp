@@ -106,7 +106,9 @@ std::string shown(const frame_result& frame) {
     const int row = f.hand_left.y - hand_left_rest.y - 1;
     const int label = (f.hand_left.x - hand_left_rest.x - row - 1) / 100;
     EXPECT_EQ(f.hand_left - hand_left_rest, f.hand_right - hand_right_rest);
-    return "L" + std::to_string(label) + " row " + std::to_string(row);
+    std::string text = "L";
+    text += std::to_string(label) + " row " + std::to_string(row);
+    return text;
 }
 
 std::vector<std::string> shown_frames(const animation_inputs& inputs, int from, int to) {
