@@ -2,7 +2,7 @@
 # End-to-end runs of lumeo without a display, events replayed from files.
 # Usage: lumeo_replay_test.sh BIN_DIR
 set -uo pipefail
-bin=$1
+bin=$(cd "$1" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 unset DISPLAY
@@ -67,24 +67,33 @@ cp journal.txt journal.before
 grep -q 'journal.txt' err.txt || fail "record: refusal names the file"
 cmp -s journal.txt journal.before || fail "record: existing journal was changed"
 
-# --- manual placement: the four messages with the clicked points
+# --- manual placement: the four messages with the clicked points. Presses
+# before the first prompt of the run are not taken, and a key without a press
+# gives (0, 0) there.
 setup manual
 echo "take1.avi" > videos/list.txt
-{ echo "key 32"; echo "key 110"; echo "click 3 4"; echo "click 41 69"; echo "key 32"
-  echo "key 32"                   # no click: the right hand gets the left's point
+{ echo "click 9 9"; echo "key 32"  # skin mask
+  echo "key 110"                   # not space: place the hands by clicking
+  echo "key 32"                    # left hand: no press yet
+  echo "click 3 4"; echo "click 41 69"; echo "key 32"
   for k in $(seq 0 10); do echo "click 120 $((60 + 2 * k))"; echo "key 32"; done
   echo "key 32"; } > events.txt
 "$bin/lumeo" --replay events.txt >out.txt 2>err.txt
 expect_eq "$?" 0 "manual: exit status"
 expect_eq "$(grep -E '^(Click|Ok)' out.txt)" "Click on Left Hand
-Ok. Left hand is located at 41,69
+Ok. Left hand is located at 0,0
 Click on Right Hand
 Ok. Right hand is located at 41,69" "manual: placement messages"
-near "$(column videos/take1.txt 1 1)" 40.3333 0.001 || fail "manual: left filter starts at the click (41 corrected towards 40)"
+expect_eq "$(sed -n 6p out.txt)" "0" "manual: no skin around (0, 0)"
+expect_eq "$(cut -d' ' -f1-4 videos/take1.txt | sort -u)" "0.000000 0.000000 0.000000 0.000000" \
+    "manual: a left hand without skin around it stays where it was put"
+near "$(column videos/take1.txt 5 1)" 93.671 0.001 || fail "manual: right filter starts at 41, corrected towards 120"
 
-# --- fewer than two skin blobs: manual placement at once; a missing video is skipped
+# --- fewer than two skin blobs: manual placement at once; a missing video is
+# skipped; an entry whose feature file would be the video itself is refused
 setup single
-echo "missing.avi one.avi" > videos/list.txt
+echo "missing.avi x.txt one.avi" > videos/list.txt
+echo "not a video" > videos/x.txt
 { echo "key 32"; echo "click 80 60"; echo "key 32"; echo "click 80 60"; echo "key 32"
   for k in 0 1 2; do echo "click 80 60"; echo "key 32"; done; echo "key 32"; } > events.txt
 "$bin/lumeo" --replay events.txt >out.txt 2>err.txt
@@ -92,10 +101,20 @@ expect_eq "$?" 0 "single: exit status"
 expect_eq "$(head -1 out.txt)" "videos/missing.txt" "single: missing entry still announced"
 grep -q 'videos/missing.avi' err.txt || fail "single: missing video named on stderr"
 [ -e videos/missing.txt ] && fail "single: no feature file for a missing video"
+grep -q 'x.txt' err.txt || fail "single: feature file equal to the video refused"
+expect_eq "$(cat videos/x.txt)" "not a video" "single: video kept"
 expect_eq "$(grep -c '^Click on' out.txt)" 2 "single: manual placement at once"
 expect_eq "$(wc -l < videos/one.txt)" 3 "single: 4 frames give 3 lines"
 expect_eq "$(column videos/one.txt 1 3) $(column videos/one.txt 5 3)" "80.000000 80.000000" \
     "single: both hands on the one blob"
+
+# --- a one-frame video: an empty feature file after the first-frame waits
+setup still
+echo "still.avi" > videos/list.txt
+printf 'key 32\nkey 32\nkey 32\n' > events.txt
+"$bin/lumeo" --replay events.txt >out.txt 2>err.txt
+expect_eq "$?:$(cat out.txt)" "0:videos/still.txt" "still: exit status and console"
+[ -e videos/still.txt ] && [ ! -s videos/still.txt ] || fail "still: empty feature file expected"
 
 # --- the left hand leaves the picture: counts fall to 0 and the hand stays put
 setup gone

@@ -2,10 +2,11 @@
 # lumeo in a real window "Test", driven by xdotool; run under with-xvfb.
 # The operator keeps the proposal, clicks the right hand in every frame (once
 # with a quick double click) and closes the video; the journal of the session
-# must replay headless to the same feature file.
+# must replay headless to the same feature file. Then the first half of that
+# journal is replayed in the window and the operator finishes live.
 # Usage: lumeo_window_test.sh BIN_DIR
 set -uo pipefail
-bin=$1
+bin=$(cd "$1" && pwd)
 tmp=$(mktemp -d)
 lumeo_pid=""
 trap '[ -n "$lumeo_pid" ] && kill "$lumeo_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
@@ -16,45 +17,58 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 cd "$tmp" || exit 1
 echo "take1.avi" > videos/list.txt
 
-"$bin/lumeo" --record journal.txt >out.txt 2>err.txt &
-lumeo_pid=$!
-window=$(timeout 30 xdotool search --sync --name '^Test$' | head -1)
-[ -n "$window" ] || { echo "no window 'Test' appeared" >&2; cat err.txt >&2; exit 1; }
+# Starts lumeo in the background with the given arguments and finds its window.
+start_lumeo() {
+    "$bin/lumeo" "$@" >out.txt 2>err.txt &
+    lumeo_pid=$!
+    window=$(timeout 30 xdotool search --sync --name '^Test$' | head -1)
+    [ -n "$window" ] || { echo "no window 'Test' appeared" >&2; cat err.txt >&2; exit 1; }
+    sleep 0.5
+}
 
 # Each key is sent once the previous one has ended its wait (it is in the
 # journal), so every click lands in the wait it is meant for.
-keys_done=0
-press_key() {
-    xdotool key --window "$window" space
-    keys_done=$((keys_done + 1))
+wait_keys() {
     for _ in $(seq 200); do
-        [ "$(grep -c '^key' journal.txt 2>/dev/null)" -ge "$keys_done" ] && return 0
+        [ "$(grep -c '^key' "$journal" 2>/dev/null)" -ge "$1" ] && return 0
         sleep 0.05
     done
-    echo "key $keys_done was not taken" >&2
+    echo "key $1 was not taken" >&2
     cat out.txt err.txt >&2
     exit 1
 }
+press_key() {
+    xdotool key --window "$window" space
+    keys_done=$((keys_done + 1))
+    wait_keys "$keys_done"
+}
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
-sleep 0.5
+# Frames from $1 on: click the right hand (a double click in frame 3), then
+# close the video.
+operate_frames() {
+    for k in $(seq "$1" 10); do
+        y=$((60 + 2 * k))
+        if [ "$k" -eq 3 ]; then
+            # Two quick presses: Qt reports the second one as a double click.
+            xdotool mousemove --window "$window" 118 "$y" click 1 mousemove --window "$window" 120 "$y" click 1
+        else
+            click 120 "$y"
+        fi
+        press_key
+    done
+    press_key                      # end of the video
+    wait "$lumeo_pid"
+    status=$?
+    lumeo_pid=""
+}
+
+journal=journal.txt
+keys_done=0
+start_lumeo --record "$journal"
 press_key                          # skin mask
 press_key                          # keep the proposal
-for k in $(seq 0 10); do
-    y=$((60 + 2 * k))
-    if [ "$k" -eq 3 ]; then
-        # Two quick presses: Qt reports the second one as a double click.
-        xdotool mousemove --window "$window" 118 "$y" click 1 mousemove --window "$window" 120 "$y" click 1
-    else
-        click 120 "$y"
-    fi
-    press_key
-done
-press_key                          # end of the video
-wait "$lumeo_pid"
-status=$?
-lumeo_pid=""
-
+operate_frames 0
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat err.txt)"
 [ "$(wc -l < videos/take1.txt)" -eq 11 ] || fail "expected 11 feature lines"
 [ "$(grep -c '^Give right hand position$' out.txt)" -eq 11 ] || fail "one prompt per frame"
@@ -71,9 +85,20 @@ expected=$({ echo "key 32"; echo "key 32"
 $(diff <(echo "$expected") journal.txt)"
 
 cp videos/take1.txt window.txt
-env -u DISPLAY "$bin/lumeo" --replay journal.txt >replay_out.txt 2>&1 || fail "replay failed"
+env -u DISPLAY "$bin/lumeo" --replay journal.txt >replay_out.txt 2>replay_err.txt || fail "replay failed"
 cmp -s window.txt videos/take1.txt || fail "replayed journal gives other features"
 cmp -s out.txt replay_out.txt || fail "replayed console differs"
+
+# The first five frames come from the file, the rest from the operator.
+head -13 journal.txt > partial.txt
+journal=journal2.txt
+start_lumeo --replay partial.txt --record "$journal"
+keys_done=7
+wait_keys "$keys_done"
+operate_frames 5
+[ "$status" -eq 0 ] || fail "continued: exit status $status: $(cat err.txt)"
+cmp -s journal.txt journal2.txt || fail "continued: journal differs from the whole session"
+cmp -s window.txt videos/take1.txt || fail "continued: features differ from the whole session"
 
 if [ "$failures" -ne 0 ]; then echo "$failures failure(s)" >&2; exit 1; fi
 echo "lumeo window checks passed"

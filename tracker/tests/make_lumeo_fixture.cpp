@@ -3,6 +3,7 @@
 //   take1.avi  12 frames, left hand (80,140) +4/frame in x, right hand (240,120) +4/frame in y
 //   gone.avi   10 frames, left hand (60,140) -12/frame in x (leaves the picture), right hand still at (240,120)
 //   one.avi     4 frames, a single hand at (160,120): no proposal possible
+//   still.avi   1 frame, both hands as in take1
 #include "synthetic_video.h"
 
 #include <filesystem>
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
     one.frames = 4;
     one.hands = {{{160, 120}, {0, 0}}};
     synthetic::write_video((dir / "videos/one.avi").string(), one);
+
+    synthetic::video_spec still = take1;
+    still.frames = 1;
+    synthetic::write_video((dir / "videos/still.avi").string(), still);
 
     synthetic::write_skin_model((dir / "statistics.bin").string());
     return 0;
