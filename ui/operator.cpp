@@ -44,6 +44,15 @@ std::FILE* create_journal(const std::string& path) {
 
 }  // namespace
 
+operator_session::~operator_session() {
+    if (!window_open) return;
+    try {
+        cv::setMouseCallback(window_name, nullptr, nullptr);
+    } catch (const cv::Exception&) {
+        // The window is already gone, and with it the handler.
+    }
+}
+
 // Qt reports a second quick press near the first as a double click; it is
 // still a press the operator made, so it counts. Some builds follow it with
 // an ordinary press at the same place for the same physical press, which

@@ -27,8 +27,14 @@ struct file_closer {
 };
 
 // The window's mouse handler keeps a pointer to the session, so a session
-// must stay where it is once open_session has run.
+// must stay where it is once open_session has run; its end detaches the
+// handler from the window, which may stay open.
 struct operator_session {
+    operator_session() = default;
+    operator_session(const operator_session&) = delete;
+    operator_session& operator=(const operator_session&) = delete;
+    ~operator_session();
+
     operator_options options;
     bool window_open = false;
     std::function<void(int x, int y)> on_click;  // left presses during waits
