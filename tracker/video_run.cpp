@@ -10,13 +10,6 @@
 
 namespace tracker {
 
-void say(const char* line) {
-    std::fputs(line, stdout);
-    std::fflush(stdout);
-}
-
-void say(const std::string& line) { say(line.c_str()); }
-
 namespace {
 
 const cv::Scalar green(0, 255, 0);
