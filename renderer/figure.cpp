@@ -10,9 +10,23 @@ const cv::Scalar bone_colour(255, 255, 255, 0);
 const cv::Scalar flesh_colour(83, 93, 157, 0);
 constexpr int filled = -1;
 
+// OpenCV fills a thick line over its whole height, off the image too, so a
+// hand sent a billion pixels away by a trajectory would cost seconds a frame.
+// A line reaching beyond this margin is cut at it first; that changes nothing
+// on the canvas but the rounding of a far end point.
+constexpr int far_margin = 4096;
+
+void draw_bone_line(cv::Mat& canvas, cv::Point p1, cv::Point p2) {
+    const cv::Rect reach(-far_margin, -far_margin, canvas.cols + 2 * far_margin, canvas.rows + 2 * far_margin);
+    if (!reach.contains(p1) || !reach.contains(p2)) {
+        if (!cv::clipLine(reach, p1, p2)) return;
+    }
+    cv::line(canvas, p1, p2, bone_colour, 5, cv::LINE_AA, 0);
+}
+
 void draw_bone(cv::Mat& canvas, cv::Point p1, cv::Point p2) {
     cv::circle(canvas, p1, 5, bone_colour, filled, cv::LINE_AA, 0);
-    cv::line(canvas, p1, p2, bone_colour, 5, cv::LINE_AA, 0);
+    draw_bone_line(canvas, p1, p2);
     cv::circle(canvas, p2, 5, bone_colour, filled, cv::LINE_AA, 0);
 }
 

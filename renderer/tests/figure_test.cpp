@@ -53,6 +53,16 @@ TEST(Figure, JointsOutsideTheCanvasAreClipped) {
     EXPECT_EQ(canvas.at<cv::Vec3b>(143, 139), white);
 }
 
+TEST(Figure, AFarOffHandDrawsTheBoneTowardsIt) {
+    // Straight up from the elbow: whether the hand is 5000 or a billion
+    // pixels away, the canvas shows the same forearm.
+    figure near_hand, far_hand;
+    near_hand.hand_left = {115, -5000};
+    far_hand.hand_left = {115, -1000000000};
+    EXPECT_EQ(cv::norm(drawn(near_hand), drawn(far_hand), cv::NORM_INF), 0.0);
+    EXPECT_EQ(drawn(far_hand).at<cv::Vec3b>(0, 115), white);
+}
+
 TEST(Figure, DrawingClearsThePreviousFrame) {
     figure moved;
     moved.head.y = 130;
