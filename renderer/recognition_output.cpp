@@ -3,9 +3,9 @@
 #include "labels/label_file.h"
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 namespace renderer {
@@ -63,11 +63,9 @@ void write_start_frames(std::ostream& out, const std::vector<std::int32_t>& star
 }
 
 void write_start_frames(const std::filesystem::path& path, const std::vector<std::int32_t>& start_frames) {
-    std::ofstream out(path);
-    if (!out) throw std::runtime_error(path.string() + ": cannot open for writing");
-    write_start_frames(out, start_frames);
-    out.flush();
-    if (!out) throw std::runtime_error(path.string() + ": write error");
+    std::ostringstream text;
+    write_start_frames(text, start_frames);
+    labels::write_file_replacing(path, text.str());
 }
 
 }  // namespace renderer
