@@ -56,6 +56,7 @@ TEST(RecognitionOutput, ListEndsAtTheDotOrTheEndOfTheFile) {
         {"#!MLF!#\n\"*/full.lab\"\n0 400000 first\n800000 900000 second\n", {0, 2}},
         {"#!MLF!#\n\"*/full.lab\"\n0 400000 first\n.\n800000 900000 after_the_list\n", {0}},
         {"#!MLF!#\n\"*/full.lab\"\n0 400000 first\nEND 900000 x\n", {0}},
+        {"#!MLF!#\n\"*/full.lab\"\n0 400000 first\n800000 900000", {0, 2}},  // cut off mid-line
         {"#!MLF!#\r\n\"*/full.lab\"\r\n4000000 4100000 crlf\r\n.", {10}},
     };
     for (const example& e : examples) EXPECT_EQ(frames_of(e.text), e.frames) << e.text;
