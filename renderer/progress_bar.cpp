@@ -26,4 +26,11 @@ void end_progress(progress_bar& bar) {
     if (bar.enabled && bar.shown_percent >= 0) std::fputc('\n', stderr);
 }
 
+void clear_progress(progress_bar& bar) {
+    if (!bar.enabled || bar.shown_percent < 0) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    bar.shown_percent = -1;
+}
+
 }  // namespace renderer

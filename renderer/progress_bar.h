@@ -14,5 +14,8 @@ struct progress_bar {
 progress_bar make_progress_bar(int total);
 void show_progress(progress_bar& bar, int done);
 void end_progress(progress_bar& bar);
+// Clears the bar's line so another line can be printed on the terminal; the
+// next show_progress draws it again.
+void clear_progress(progress_bar& bar);
 
 }  // namespace renderer

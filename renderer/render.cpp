@@ -17,7 +17,11 @@ void render_frames(const animation_inputs& inputs, animation_state& state, cv::M
     // changed reuses the canvas as it is; most frames are at rest.
     std::optional<figure> drawn;
     for (int k = 0; k < frame_count; ++k) {
-        if (advance_to_frame(state, inputs, k)) console << frame_time_text(k) << '\n';
+        if (advance_to_frame(state, inputs, k)) {
+            clear_progress(progress);
+            console << frame_time_text(k) << '\n';
+            if (progress.enabled) console.flush();
+        }
         if (drawn != state.pose) {
             draw_figure(canvas, state.pose);
             drawn = state.pose;
