@@ -75,12 +75,6 @@ void warn_about_reversed_records(const std::vector<labels::Segment>& merged) {
     if (count > 1) std::cerr << "quorral: warning: " << count << " records end before they start\n";
 }
 
-int cannot_open(const std::exception& e) {
-    std::cerr << "quorral: " << e.what() << '\n';
-    std::fputs(labels::cannot_open_message.data(), stdout);
-    return labels::failure_status;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,7 +114,7 @@ int main(int argc, char** argv) {
     try {
         labels::write_file_replacing(output_file, text);
     } catch (const std::exception& e) {
-        return cannot_open(e);
+        return labels::cannot_open("quorral", e);
     }
     return 0;
 }

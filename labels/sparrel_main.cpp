@@ -18,12 +18,6 @@ constexpr std::string_view usage =
     "gets the header \"#!MLF!#\" and \"*/full.lab\". OUTPUT may be INPUT itself; it is\n"
     "replaced only when the copy is complete.\n";
 
-int cannot_open(const std::exception& e) {
-    std::cerr << "sparrel: " << e.what() << '\n';
-    std::fputs(labels::cannot_open_message.data(), stdout);
-    return labels::failure_status;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,7 +36,7 @@ int main(int argc, char** argv) {
     try {
         input = labels::read_file_bytes(input_file);
     } catch (const std::exception& e) {
-        return cannot_open(e);
+        return labels::cannot_open("sparrel", e);
     }
 
     try {
@@ -53,7 +47,7 @@ int main(int argc, char** argv) {
             std::cerr << "sparrel: " << input_file
                       << ": the last label line is incomplete and was not copied: " << tail << '\n';
     } catch (const std::exception& e) {
-        return cannot_open(e);
+        return labels::cannot_open("sparrel", e);
     }
     return 0;
 }
