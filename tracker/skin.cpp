@@ -1,5 +1,6 @@
 #include "skin.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -60,11 +61,19 @@ void build_skin_mask(const cv::Mat& ycrcb_image, const skin_model& model, cv::Ma
 
 skin_search skin_centroid(const cv::Mat& ycrcb_image, const skin_model& model, cv::Point centre,
                           int row_from, int row_to, int col_from, int col_to) {
+    // The window is clipped to the image before the loops, in 64-bit
+    // arithmetic: the centre may be a click replayed from a file, anywhere in
+    // the int range, and centre + offset must not overflow.
+    const auto clip = [](int centre, int offset, int size) {
+        return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{centre} + offset, 0, size));
+    };
+    const int row_begin = clip(centre.y, row_from, ycrcb_image.rows);
+    const int row_end = clip(centre.y, row_to, ycrcb_image.rows);
+    const int col_begin = clip(centre.x, col_from, ycrcb_image.cols);
+    const int col_end = clip(centre.x, col_to, ycrcb_image.cols);
     int count = 0, sum_x = 0, sum_y = 0;
-    for (int row = centre.y + row_from; row < centre.y + row_to; ++row) {
-        if (row < 0 || row >= ycrcb_image.rows) continue;
-        for (int col = centre.x + col_from; col < centre.x + col_to; ++col) {
-            if (col < 0 || col >= ycrcb_image.cols) continue;
+    for (int row = row_begin; row < row_end; ++row) {
+        for (int col = col_begin; col < col_end; ++col) {
             if (!is_skin(ycrcb_image, row, col, model)) continue;
             sum_x += col;
             sum_y += row;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <opencv2/imgproc.hpp>
 
 #include <cstring>
@@ -142,6 +144,17 @@ TEST_F(SkinCentroid, WindowPastTheBorderCountsOnlyPixelsInside) {
     const auto outside = tracker::skin_centroid(image, model, {-40, 100}, -15, 25, -10, 10);
     EXPECT_EQ(outside.count, 0);
     EXPECT_EQ(outside.point, cv::Point(-40, 100));
+}
+
+TEST_F(SkinCentroid, CentreAtTheEndsOfTheIntRangeFindsNothing) {
+    // Clicks replayed from an event file may hold any int ("click 2147483647 5").
+    image.setTo(cv::Scalar(0, 150, 90));
+    constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    for (const cv::Point centre : {cv::Point(most, 5), cv::Point(5, most), cv::Point(least, least)}) {
+        const auto found = tracker::skin_centroid(image, model, centre, -15, 30, -15, 15);
+        EXPECT_EQ(found.count, 0);
+        EXPECT_EQ(found.point, centre);
+    }
 }
 
 TEST(PrepareFrame, HalvesRoundingDownAndKeepsTheTopOnTop) {
