@@ -18,7 +18,8 @@ bool next_int(std::istream& in, const std::string& name, int& value) {
         return false;
     }
     const char* first = word.data();
-    if (*first == '+') ++first;
+    // from_chars takes no plus sign; a second sign after it stays an error.
+    if (word.size() > 1 && word[0] == '+' && word[1] != '-') ++first;
     const auto [end, error] = std::from_chars(first, word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size())
         throw std::runtime_error(name + ": \"" + word + "\" is not an integer");

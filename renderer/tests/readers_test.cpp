@@ -110,6 +110,7 @@ TEST(Trajectory, RefusesMissingNumbersNamingTheFile) {
         "-1 0 0 0",               // negative count
         "1 0 0 0 1 2 x 4",        // not an integer
         "1 0 0 0 1 2 99999999999 4",  // beyond 32 bits
+        "1 0 0 0 1 2 +-3 4",      // two signs
     };
     for (const char* text : broken) {
         try {
