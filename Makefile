@@ -29,7 +29,7 @@ test-sanitize: bootstrap
 	cd $(BUILD_DIR)-sanitize && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-sanitize demo-output
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz demo-output bench-output
 
 # libFuzzer harnesses, built with clang into build-fuzz/; each runs FUZZ_SECONDS.
 FUZZERS = fuzz_textgrid fuzz_label_file fuzz_recognition_output fuzz_htk_file \
