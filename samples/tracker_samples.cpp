@@ -12,12 +12,12 @@ void make_tracker_samples(const std::filesystem::path& dir) {
     namespace synthetic = tracker::synthetic;
     std::filesystem::create_directories(dir / "videos");
 
-    synthetic::video_spec spec;
-    spec.frames = 40;
+    synthetic::video_plan plan;
+    plan.frames = 40;
     const synthetic::hand_path left{{80, 140}, {2, -1}};
     const synthetic::hand_path right{{240, 120}, {-2, 2}};
-    spec.hands = {left, right};
-    synthetic::write_video((dir / "videos/take1.avi").string(), spec);
+    plan.hands = {left, right};
+    synthetic::write_video((dir / "videos/take1.avi").string(), plan);
     synthetic::write_skin_model((dir / "statistics.bin").string());
     std::ofstream(dir / "videos/list.txt") << "take1.avi\n";
 
@@ -25,7 +25,7 @@ void make_tracker_samples(const std::filesystem::path& dir) {
     events << "# skin mask shown: go on\nkey 32\n"
               "# proposal shown: keep it with space\nkey 32\n"
               "# every tracked frame: click the right hand, then a key\n";
-    for (int k = 0; k + 1 < spec.frames; ++k) {
+    for (int k = 0; k + 1 < plan.frames; ++k) {
         const cv::Point at = right.at(k) / 2;  // the tracker shows half-size frames
         events << "click " << at.x << ' ' << at.y << "\nkey 32\n";
     }

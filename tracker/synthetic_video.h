@@ -25,30 +25,30 @@ struct hand_path {
     cv::Point at(int frame) const { return start + step * frame; }
 };
 
-struct video_spec {
+struct video_plan {
     cv::Size size{320, 240};
     int frames = 12;
     int hand_side = 40;  // full-frame pixels; 20 in the tracker's half image
     std::vector<hand_path> hands;
 };
 
-inline void draw_frame(const video_spec& spec, int frame, cv::Mat& image) {
-    image.create(spec.size, CV_8UC3);
+inline void draw_frame(const video_plan& plan, int frame, cv::Mat& image) {
+    image.create(plan.size, CV_8UC3);
     image.setTo(background_bgr);
-    for (const hand_path& hand : spec.hands) {
+    for (const hand_path& hand : plan.hands) {
         const cv::Point centre = hand.at(frame);
-        const int half = spec.hand_side / 2;
-        cv::rectangle(image, cv::Rect(centre.x - half, centre.y - half, spec.hand_side, spec.hand_side),
+        const int half = plan.hand_side / 2;
+        cv::rectangle(image, cv::Rect(centre.x - half, centre.y - half, plan.hand_side, plan.hand_side),
                       skin_bgr, cv::FILLED);
     }
 }
 
-inline void write_video(const std::string& path, const video_spec& spec) {
-    cv::VideoWriter writer(path, cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 25, spec.size);
+inline void write_video(const std::string& path, const video_plan& plan) {
+    cv::VideoWriter writer(path, cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 25, plan.size);
     if (!writer.isOpened()) throw std::runtime_error(path + ": cannot write FFV1 video");
     cv::Mat image;
-    for (int k = 0; k < spec.frames; ++k) {
-        draw_frame(spec, k, image);
+    for (int k = 0; k < plan.frames; ++k) {
+        draw_frame(plan, k, image);
         writer.write(image);
     }
 }

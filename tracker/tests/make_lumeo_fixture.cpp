@@ -17,21 +17,21 @@ int main(int argc, char** argv) {
     namespace synthetic = tracker::synthetic;
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir / "videos");
-    synthetic::video_spec take1;
+    synthetic::video_plan take1;
     take1.hands = {{{80, 140}, {4, 0}}, {{240, 120}, {0, 4}}};
     synthetic::write_video((dir / "videos/take1.avi").string(), take1);
 
-    synthetic::video_spec gone;
+    synthetic::video_plan gone;
     gone.frames = 10;
     gone.hands = {{{60, 140}, {-12, 0}}, {{240, 120}, {0, 0}}};
     synthetic::write_video((dir / "videos/gone.avi").string(), gone);
 
-    synthetic::video_spec one;
+    synthetic::video_plan one;
     one.frames = 4;
     one.hands = {{{160, 120}, {0, 0}}};
     synthetic::write_video((dir / "videos/one.avi").string(), one);
 
-    synthetic::video_spec still = take1;
+    synthetic::video_plan still = take1;
     still.frames = 1;
     synthetic::write_video((dir / "videos/still.avi").string(), still);
 
