@@ -113,7 +113,7 @@ TEST_F(KorvidRun, BadInputFailsAndKeepsTheOldResult) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
         EXPECT_EQ(slurp(dir / "result"), "kept\n") << c.name;
         for (const auto& entry : fs::directory_iterator(dir))
-            EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << c.name << ": stray " << entry.path();
+            EXPECT_NE(entry.path().filename().string().front(), '.') << c.name << ": stray temporary " << entry.path();
     }
     SetUp();
     fs::remove(dir / "speech.mfc");
@@ -146,7 +146,7 @@ TEST_F(KorvidRun, ResultThatCannotBeWrittenIsAnError) {
         EXPECT_NE(r.err.find(result), std::string::npos) << r.err;
     }
     for (const auto& entry : fs::directory_iterator(dir))
-        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "stray " << entry.path();
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "stray temporary " << entry.path();
 }
 
 TEST_F(KorvidRun, HelpAndUsageErrors) {
