@@ -1,5 +1,6 @@
 #include "labels/textgrid.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "labels/label_file.h"
@@ -11,30 +12,17 @@ namespace {
 constexpr int header_lines = 14;
 constexpr double units_per_second = 10000000.0;
 
-// Words of the text with the number of the line each one is on.
+// Words of the text, with the number of the line reached; the line is
+// counted only when a message needs it, so reading stays a plain scan.
 class Words {
 public:
-    explicit Words(std::string_view text) : text_(text) {}
+    explicit Words(std::string_view text) : text_(text), scanner_(text) {}
 
-    std::string_view next() {
-        while (pos_ < text_.size() && is_space(text_[pos_])) {
-            if (text_[pos_] == '\n') ++line_;
-            ++pos_;
-        }
-        const std::size_t begin = pos_;
-        while (pos_ < text_.size() && !is_space(text_[pos_])) ++pos_;
-        return text_.substr(begin, pos_ - begin);
+    std::string_view next() { return scanner_.next_word(); }
+    void skip_line() { scanner_.skip_line(); }
+    int line() const {
+        return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + scanner_.position(), '\n'));
     }
-    void skip_line() {
-        const std::size_t lf = text_.find('\n', pos_);
-        if (lf == std::string_view::npos) {
-            pos_ = text_.size();
-        } else {
-            pos_ = lf + 1;
-            ++line_;
-        }
-    }
-    int line() const { return line_; }
     // Offset of `word`, a view into the text, from the start of the text.
     std::size_t offset_of(std::string_view word) const {
         return static_cast<std::size_t>(word.data() - text_.data());
@@ -43,8 +31,7 @@ public:
 
 private:
     std::string_view text_;
-    std::size_t pos_ = 0;
-    int line_ = 1;
+    WordScanner scanner_;
 };
 
 class IntervalReader {
