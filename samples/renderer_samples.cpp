@@ -11,16 +11,12 @@
 
 #include "samples.h"
 
+#include "../renderer/input_writers.h"
+
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr int gesture_count = 24;
-
-std::ofstream create(const std::filesystem::path& path, std::ios::openmode mode = std::ios::out) {
-    std::ofstream out(path, mode);
-    if (!out) throw std::runtime_error(path.string() + ": cannot create");
-    return out;
-}
 
 int start_frame_of_gesture(int i) { return 100 + 250 * i + (i % 3) * 40; }
 
@@ -54,7 +50,7 @@ std::vector<std::vector<int>> gesture_rows(int i) {
 
 void write_recognition_output(const std::filesystem::path& dir) {
     static const char* const names[] = {"WAVE", "RAISE_BOTH", "CIRCLE"};
-    std::ofstream out = create(dir / "recout_short");
+    std::ofstream out = renderer::create_input_file(dir / "recout_short");
     out << "#!MLF!#\n\"*/full.lab\"\n";
     for (int i = 0; i < gesture_count; ++i) {
         // Frame f starts at f * 400000 units; a little offset shows the rounding.
@@ -67,26 +63,20 @@ void write_recognition_output(const std::filesystem::path& dir) {
 void write_trajectories(const std::filesystem::path& dir) {
     for (int i = 0; i < gesture_count; ++i) {
         const auto rows = gesture_rows(i);
-        std::ofstream out = create(dir / (std::to_string(i) + ".dat"));
+        std::ofstream out = renderer::create_input_file(dir / (std::to_string(i) + ".dat"));
         out << rows.size() << " 0 0 0\n";
         for (const auto& r : rows) out << r[0] << ' ' << r[1] << ' ' << r[2] << ' ' << r[3] << '\n';
     }
 }
 
-void put_int32_le(std::ofstream& out, std::int32_t value) {
-    const auto u = static_cast<std::uint32_t>(value);
-    const char bytes[4] = {char(u & 0xff), char(u >> 8 & 0xff), char(u >> 16 & 0xff), char(u >> 24 & 0xff)};
-    out.write(bytes, 4);
-}
-
 // Nods of 16 to 30 frames between the gestures, and one during a gesture.
-void write_head_movements(const std::filesystem::path& dir) {
-    std::ofstream out = create(dir / "head_mov_time.dat", std::ios::out | std::ios::binary);
+void write_nods(const std::filesystem::path& dir) {
+    std::vector<renderer::head_movement> nods;
     for (int n = 0; n < 30; ++n) {
         const int start = 20 + 270 * n;
-        put_int32_le(out, start);
-        put_int32_le(out, start + 16 + (n % 4) * 5);
+        nods.push_back({start, start + 16 + (n % 4) * 5});
     }
+    renderer::write_head_movements(dir / "head_mov_time.dat", nods);
 }
 
 }  // namespace
@@ -95,5 +85,5 @@ void make_renderer_samples(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     write_recognition_output(dir);
     write_trajectories(dir);
-    write_head_movements(dir);
+    write_nods(dir);
 }

@@ -1,4 +1,5 @@
 // Whole runs of the feltra program in a temporary working directory.
+#include "input_writers.h"
 #include "test_dir.h"
 
 #include <opencv2/videoio.hpp>
@@ -25,15 +26,8 @@ run_result run_feltra(const test_dir& dir, const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, logs.read("out"), logs.read("err")};
 }
 
-std::string head_file(std::initializer_list<std::int32_t> values) {
-    std::string bytes;
-    for (std::int32_t v : values)
-        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i) & 0xff);
-    return bytes;
-}
-
 void write_inputs(const test_dir& dir) {
-    dir.write("head_mov_time.dat", head_file({100, 104, 104, 109}));
+    dir.write("head_mov_time.dat", head_movement_bytes({{100, 104}, {104, 109}}));
     dir.write("recout_short", "#!MLF!#\n\"*/full.lab\"\n4000000 5000000 wave\n8000000 9000000 point\n.");
     dir.write("0.dat", "4 0 0 0\n20 20 -40 60\n0 0 0 0\n1 1 1 1\n2 2 2 2\n");
     dir.write("1.dat", "3 1 1 1\n-20 -20 40 -60\n5 5 5 5\n6 6 6 6\n");
