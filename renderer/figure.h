@@ -22,10 +22,10 @@ struct figure {
     bool operator==(const figure&) const = default;
 };
 
-// Where the moving joints go back to.
-inline constexpr int head_rest_y = 100;
-inline const cv::Point hand_left_rest{146, 262};
-inline const cv::Point hand_right_rest{196, 250};
+// Where the moving joints go back to: their places in the rest pose.
+inline const int head_rest_y = figure{}.head.y;
+inline const cv::Point hand_left_rest = figure{}.hand_left;
+inline const cv::Point hand_right_rest = figure{}.hand_right;
 
 // Midpoint of the shoulders, truncated.
 cv::Point neck_of(const figure& f);
