@@ -18,7 +18,7 @@ inline bool is_garbage_or_silence(std::string_view label) noexcept {
 // ends at the first "." in the start position or at the end of the input,
 // always followed by ".".
 //
-// `out` is a ReplacingFile or anything else with buffer() and
+// `out` is a base::OutputFile or anything else with buffer() and
 // flush_if_full(). Returns the one or two words that ended the input without
 // forming a label line (not copied); empty if there were none.
 template <typename Output>

@@ -13,7 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "labels/file_io.h"  // read_whole_file, write_file_replacing
+#include "base/input_file.h"
+#include "base/output_file.h"
+#include "base/word_scanner.h"
 
 namespace labels {
 
@@ -22,31 +24,8 @@ inline constexpr std::string_view header = "#!MLF!#\n\"*/full.lab\"\n";
 // Ends a label list. Nothing follows it, not even a line break.
 inline constexpr std::string_view terminator = ".";
 
-// White space as scanf's %s sees it: blank, tab, LF, VT, FF, CR.
-constexpr bool is_space(char c) noexcept {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// Splits an in-memory text into white-space-separated words.
-class WordScanner {
-public:
-    explicit WordScanner(std::string_view text) noexcept : text_(text) {}
-
-    // The next word, or an empty view when only white space is left.
-    std::string_view next_word() noexcept;
-    // Skips everything up to and including the next line feed (or to the end):
-    // one header line of any length.
-    void skip_line() noexcept;
-    // Whether only white space is left.
-    bool at_end() noexcept;
-    // Offset of the next unread byte.
-    std::size_t position() const noexcept { return pos_; }
-    std::string_view rest() const noexcept { return text_.substr(pos_); }
-
-private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
+using base::is_space;
+using base::WordScanner;
 
 struct LabelLine {
     std::string_view start;

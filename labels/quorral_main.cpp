@@ -50,7 +50,7 @@ std::optional<Inputs> read_inputs() {
     bool ok = true;
     for (auto [path, text] : {std::pair{fill_file, &inputs.fill}, std::pair{base_file, &inputs.base}}) {
         try {
-            *text = labels::read_whole_file(path);
+            *text = base::read_whole_file(path);
         } catch (const std::exception& e) {
             std::cerr << "quorral: " << e.what() << '\n';
             ok = false;
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     else labels::write_labels(text, merged);
 
     try {
-        labels::write_file_replacing(output_file, text);
+        base::write_file(output_file, text);
     } catch (const std::exception& e) {
         return labels::cannot_open("quorral", e);
     }

@@ -32,15 +32,15 @@ int main(int argc, char** argv) {
     const std::string input_file = argv[1];
     const std::string output_file = argv[2];
 
-    labels::FileBytes input;
+    base::FileBytes input;
     try {
-        input = labels::read_file_bytes(input_file);
+        input = base::read_file_bytes(input_file);
     } catch (const std::exception& e) {
         return labels::cannot_open("sparrel", e);
     }
 
     try {
-        labels::ReplacingFile output(output_file);
+        base::OutputFile output(output_file);
         const std::string_view tail = labels::filter_garbage_and_silence(input.view(), output);
         output.commit();
         if (!tail.empty())

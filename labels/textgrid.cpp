@@ -130,7 +130,7 @@ std::vector<Segment> read_textgrid(std::string_view bytes, const std::string& na
 }
 
 std::vector<Segment> read_textgrid_file(const std::filesystem::path& path) {
-    return read_textgrid(read_whole_file(path), path.string());
+    return read_textgrid(base::read_whole_file(path), path.string());
 }
 
 }  // namespace labels

@@ -17,7 +17,7 @@ std::vector<double> read_label_starts(std::string_view text) {
     double start = 0;
     while (scanner.next(line) && labels::parse_number(line.start, start)) starts.push_back(start);
     // A file cut off inside its last label line still gives that label's start.
-    if (labels::WordScanner tail(scanner.incomplete_tail());
+    if (base::WordScanner tail(scanner.incomplete_tail());
         !scanner.ended_at_terminator() && labels::parse_number(tail.next_word(), start))
         starts.push_back(start);
     return starts;
@@ -55,7 +55,7 @@ std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string&
 }
 
 std::vector<std::int32_t> read_start_frames(const std::filesystem::path& path) {
-    return start_frames_of(read_label_starts(labels::read_whole_file(path)), path.string());
+    return start_frames_of(read_label_starts(base::read_whole_file(path)), path.string());
 }
 
 void write_start_frames(std::ostream& out, const std::vector<std::int32_t>& start_frames) {
@@ -65,7 +65,7 @@ void write_start_frames(std::ostream& out, const std::vector<std::int32_t>& star
 void write_start_frames(const std::filesystem::path& path, const std::vector<std::int32_t>& start_frames) {
     std::ostringstream text;
     write_start_frames(text, start_frames);
-    labels::write_file_replacing(path, text.str());
+    base::write_file(path, text.str());
 }
 
 }  // namespace renderer

@@ -1,6 +1,7 @@
 #include "labels/garbage_filter.h"
 
-#include "labels/file_io.h"
+#include "base/input_file.h"
+#include "base/output_file.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST(GarbageFilter, StreamingIntoAFileGivesTheSameText) {
     input += "0 1 tail";
     test::ScratchDir dir;
     {
-        ReplacingFile out(dir / "out.mlf");
+        base::OutputFile out(dir / "out.mlf");
         EXPECT_EQ(filter_garbage_and_silence(input, out), "");
         out.commit();
     }

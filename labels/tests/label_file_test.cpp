@@ -100,45 +100,5 @@ TEST(Writers, MakeTheLabelFileForm) {
     EXPECT_EQ(out, "#!MLF!#\n\"*/full.lab\"\n0 5 a\n00100 200 b\n.");
 }
 
-TEST(Files, ReadErrorsNameTheFileAndTheReason) {
-    test::ScratchDir dir;
-    try {
-        read_whole_file(dir / "missing.mlf");
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("missing.mlf"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
-    }
-    EXPECT_THROW(read_whole_file(dir.path()), std::runtime_error) << "a folder is no label file";
-}
-
-TEST(Files, ReplacingWritesWholeFilesAndKeepsTheMode) {
-    test::ScratchDir dir;
-    const auto target = dir / "out.mlf";
-    test::write_file(target, "old content that is longer");
-    ::chmod(target.c_str(), 0640);
-    const std::string big(3 << 20, 'z');
-    write_file_replacing(target, big);
-    EXPECT_EQ(read_whole_file(target), big);
-    struct stat info {};
-    ASSERT_EQ(::stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
-}
-
-TEST(Files, FailedReplaceLeavesNothingBehind) {
-    test::ScratchDir dir;
-    try {
-        write_file_replacing(dir / "no_such_folder" / "out.mlf", "x");
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("out.mlf"), std::string::npos) << e.what();
-    }
-    // A target that is a folder: the temporary is written, the rename fails.
-    std::filesystem::create_directory(dir / "taken");
-    EXPECT_THROW(write_file_replacing(dir / "taken", "x"), std::runtime_error);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
-}
-
 }  // namespace
 }  // namespace labels

@@ -1,0 +1,46 @@
+#include "base/messages.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace base {
+
+file_error system_error(std::string_view what, const std::filesystem::path& path, int error) {
+    std::string message(what);
+    message += ' ';
+    message += path.string();
+    message += ": ";
+    message += std::strerror(error);
+    return file_error(message);
+}
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\n': out += "\\n"; continue;
+        case '\t': out += "\\t"; continue;
+        case '\r': out += "\\r"; continue;
+        case '\0': out += "\\0"; continue;
+        case '\\': out += "\\\\"; continue;
+        default: break;
+        }
+        if (byte < 0x20 || byte == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void warn(std::string_view program, std::string_view text) {
+    std::cerr << program << ": warning: " << text << '\n';
+}
+
+}  // namespace base

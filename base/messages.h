@@ -1,0 +1,30 @@
+#pragma once
+// Exit codes, errors that carry a file and the system's reason, and quoting
+// of file content in messages.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+inline constexpr int exit_success = 0;
+inline constexpr int exit_failure = 1;  // a runtime error: input, output, data
+inline constexpr int exit_usage = 2;    // a command line the program cannot run
+
+// An error with a file: "WHAT PATH: REASON".
+struct file_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// "cannot open PATH: No such file or directory" and so on; `error` is an errno.
+file_error system_error(std::string_view what, const std::filesystem::path& path, int error);
+
+// Text from a file as a message may quote it: control bytes and DEL are shown
+// as \n, \t, \r, \0 or \xHH, a backslash as \\; other bytes (UTF-8) as they are.
+std::string printable(std::string_view text);
+
+// Prints "PROGRAM: warning: TEXT" on stderr.
+void warn(std::string_view program, std::string_view text);
+
+}  // namespace base

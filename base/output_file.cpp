@@ -1,0 +1,209 @@
+#include "base/output_file.h"
+
+#include "base/messages.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace base {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int max_link_hops = 40;
+
+bool is_proc_path(const fs::path& path) {
+    const std::string text = path.lexically_normal().string();
+    return text.rfind("/proc/", 0) == 0;
+}
+
+fs::path folder_of(const fs::path& path) {
+    const fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+mode_t mode_for_new_file(const fs::path& path) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Flushes the folder's entry of a renamed file to disk. Failure is not fatal:
+// some file systems do not sync folders.
+void sync_folder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool process_running(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The pid in a temporary name ".<pid>.<leaf>", or 0 when `entry` is not one.
+long temporary_pid(std::string_view entry, std::string_view leaf) {
+    if (entry.size() < leaf.size() + 3 || entry[0] != '.') return 0;
+    if (entry.substr(entry.size() - leaf.size()) != leaf) return 0;
+    const std::string_view middle = entry.substr(1, entry.size() - leaf.size() - 1);
+    if (middle.size() < 2 || middle.back() != '.') return 0;
+    long pid = 0;
+    for (const char c : middle.substr(0, middle.size() - 1)) {
+        if (c < '0' || c > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+}  // namespace
+
+fs::path follow_links(const fs::path& path) {
+    fs::path current = path;
+    for (int hop = 0; hop < max_link_hops; ++hop) {
+        if (is_proc_path(current)) return current;
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 256) + 1, '\0');
+        for (;;) {
+            const ssize_t got = ::readlink(current.c_str(), link.data(), link.size());
+            if (got < 0) throw system_error("cannot follow the link", path, errno);
+            if (static_cast<std::size_t>(got) < link.size()) {
+                link.resize(static_cast<std::size_t>(got));
+                break;
+            }
+            link.resize(link.size() * 2);
+        }
+        const fs::path next(link);
+        current = next.is_absolute() ? next : folder_of(current) / next;
+    }
+    throw system_error("cannot follow the link", path, ELOOP);
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+    struct stat first {}, second {};
+    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+fs::path temporary_name(const fs::path& final_path, long pid) {
+    std::string leaf(1, '.');
+    leaf += std::to_string(pid);
+    leaf += '.';
+    leaf += final_path.filename().string();
+    return folder_of(final_path) / leaf;
+}
+
+void remove_stale_temporaries(const fs::path& final_path) {
+    const std::string leaf = final_path.filename().string();
+    const fs::path folder = folder_of(final_path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const long pid = temporary_pid(entry->d_name, leaf);
+        if (pid > 0 && pid != ::getpid() && !process_running(pid)) ::unlink((folder / entry->d_name).c_str());
+    }
+    ::closedir(dir);
+}
+
+OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
+    buffer_.reserve(block_size + 4096);
+    if (target_ == "-") {
+        in_place_ = true;
+        owns_fd_ = false;
+        fd_ = STDOUT_FILENO;
+        final_path_ = writing_path_ = "/dev/stdout";
+        return;
+    }
+    if (target_.empty()) throw file_error("cannot write a file with an empty name");
+
+    struct stat info {};
+    if (::stat(target_.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) throw system_error("cannot write", target_, EISDIR);
+        if (!S_ISREG(info.st_mode)) in_place_ = true;  // FIFO, device, socket
+    }
+    if (in_place_ || is_proc_path(follow_links(target_))) {
+        in_place_ = true;
+        final_path_ = writing_path_ = target_;
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) throw system_error("cannot open", target_, errno);
+        return;
+    }
+
+    final_path_ = follow_links(target_);
+    remove_stale_temporaries(final_path_);
+    writing_path_ = temporary_name(final_path_, ::getpid());
+    ::unlink(writing_path_.c_str());  // a leftover of an earlier process with this pid
+    fd_ = ::open(writing_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd_ < 0) throw system_error("cannot write", target_, errno);
+    ::fchmod(fd_, mode_for_new_file(final_path_));
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0 && owns_fd_) ::close(fd_);
+    if (!committed_ && !in_place_) ::unlink(writing_path_.c_str());
+}
+
+void OutputFile::write(std::string_view data) {
+    flush();
+    write_all(data);
+}
+
+void OutputFile::flush() {
+    if (buffer_.empty()) return;
+    write_all(buffer_);
+    buffer_.clear();
+}
+
+void OutputFile::write_all(std::string_view data) {
+    if (fd_ < 0) throw file_error("cannot write " + target_.string() + ": the file was handed to another writer");
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t put = ::write(fd_, data.data() + written, data.size() - written);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            throw system_error("cannot write", target_, errno);
+        }
+        written += static_cast<std::size_t>(put);
+    }
+}
+
+void OutputFile::release_descriptor() {
+    flush();
+    if (fd_ >= 0 && owns_fd_) ::close(fd_);
+    fd_ = -1;
+}
+
+void OutputFile::commit() {
+    flush();
+    if (in_place_) {
+        committed_ = true;
+        return;
+    }
+    // A writer that opened the file by name has closed it; reopen to sync.
+    const int fd = fd_ >= 0 ? fd_ : ::open(writing_path_.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = -1;
+    if (fd < 0) throw system_error("cannot write", target_, errno);
+    const bool synced = ::fsync(fd) == 0;
+    const int sync_error = errno;
+    if (::close(fd) != 0) throw system_error("cannot write", target_, errno);
+    if (!synced) throw system_error("cannot write", target_, sync_error);
+    if (::rename(writing_path_.c_str(), final_path_.c_str()) != 0) throw system_error("cannot write", target_, errno);
+    committed_ = true;
+    sync_folder(folder_of(final_path_));
+}
+
+void write_file(const fs::path& path, std::string_view data) {
+    OutputFile file(path);
+    file.write(data);
+    file.commit();
+}
+
+}  // namespace base
