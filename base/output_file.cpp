@@ -45,6 +45,25 @@ void sync_folder(const fs::path& folder) {
     ::close(fd);
 }
 
+// The descriptor a /proc/self/fd/N or /dev/fd/N name stands for, or -1. Such a
+// name (where /dev/stdout leads) is written through the descriptor itself, so
+// that an appending or shared standard output keeps its offset.
+int inherited_descriptor(const fs::path& path) {
+    const std::string text = path.lexically_normal().string();
+    for (const std::string_view prefix : {"/proc/self/fd/", "/dev/fd/"}) {
+        if (text.rfind(prefix, 0) != 0) continue;
+        const std::string_view number = std::string_view(text).substr(prefix.size());
+        if (number.empty() || number.size() > 6) return -1;
+        int fd = 0;
+        for (const char c : number) {
+            if (c < '0' || c > '9') return -1;
+            fd = fd * 10 + (c - '0');
+        }
+        return fd;
+    }
+    return -1;
+}
+
 bool process_running(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
@@ -128,8 +147,20 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     if (::stat(target_.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) throw system_error("cannot write", target_, EISDIR);
         if (!S_ISREG(info.st_mode)) in_place_ = true;  // FIFO, device, socket
+        // A file without write permission is kept, as it is for a user
+        // without the right to write it, whoever runs the program.
+        else if ((info.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0)
+            throw system_error("cannot write", target_, EACCES);
     }
-    if (in_place_ || is_proc_path(follow_links(target_))) {
+    const fs::path followed = follow_links(target_);
+    if (const int fd = inherited_descriptor(followed); fd >= 0) {
+        in_place_ = true;
+        owns_fd_ = false;
+        fd_ = fd;
+        final_path_ = writing_path_ = target_;
+        return;
+    }
+    if (in_place_ || is_proc_path(followed)) {
         in_place_ = true;
         final_path_ = writing_path_ = target_;
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
@@ -137,7 +168,7 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
         return;
     }
 
-    final_path_ = follow_links(target_);
+    final_path_ = followed;
     remove_stale_temporaries(final_path_);
     writing_path_ = temporary_name(final_path_, ::getpid());
     ::unlink(writing_path_.c_str());  // a leftover of an earlier process with this pid

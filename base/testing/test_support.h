@@ -101,7 +101,10 @@ inline RunResult run_shell(const fs::path& dir, const std::string& command, cons
 inline RunResult run(const fs::path& dir, const std::string& program, const std::vector<std::string>& args = {},
                      const std::string& stdin_text = "") {
     std::string command = shell_quote(program);
-    for (const auto& a : args) command += " " + shell_quote(a);
+    for (const auto& a : args) {
+        command += ' ';
+        command += shell_quote(a);
+    }
     return run_shell(dir, command, stdin_text);
 }
 
@@ -112,7 +115,10 @@ inline RunResult run_killed_at(const fs::path& dir, const std::string& syscall, 
                                const std::vector<std::string>& args = {}) {
     std::string command = "strace -f -qq -o /dev/null -e trace=" + syscall + " -e inject=" + syscall +
                           ":signal=KILL:when=" + std::to_string(nth) + " " + shell_quote(program);
-    for (const auto& a : args) command += " " + shell_quote(a);
+    for (const auto& a : args) {
+        command += ' ';
+        command += shell_quote(a);
+    }
     return run_shell(dir, command);
 }
 

@@ -75,6 +75,29 @@ TEST(OutputFile, RefusesAFolderAndAnUnwritableFolder) {
     }
 }
 
+TEST(OutputFile, KeepsAReadOnlyFile) {
+    ScratchDir dir;
+    write_file(dir / "out", "old");
+    fs::permissions(dir / "out", fs::perms::owner_read | fs::perms::group_read);
+    try {
+        base::write_file(dir / "out", "new");
+        FAIL() << "a read-only file was replaced";
+    } catch (const base::file_error& e) {
+        EXPECT_NE(std::string(e.what()).find("out: Permission denied"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_file(dir / "out"), "old");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"out"});
+}
+
+TEST(OutputFile, DevStdoutWritesThroughTheInheritedDescriptor) {
+    ScratchDir dir;
+    write_file(dir / "log", "kept\n");
+    const RunResult r = run_shell(dir.path(), shell_quote(writer) + " /dev/stdout appended >>log");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir / "log"), "kept\nappended");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"log"});
+}
+
 TEST(OutputFile, WithoutCommitTheEarlierFileStays) {
     ScratchDir dir;
     write_file(dir / "out", "old");
