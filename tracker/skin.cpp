@@ -1,43 +1,82 @@
 #include "skin.h"
 
+#include "base/byte_order.h"
+#include "base/messages.h"
+#include "base/output_file.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
-#include <stdexcept>
+#include <sstream>
 
 namespace tracker {
 
 namespace {
 
-double little_endian_double(const unsigned char* bytes) {
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+constexpr std::streamsize model_size = 48;
+
+std::string values_text(const skin_model& model) {
+    std::ostringstream text;
+    text << "mean (" << model.mean[0] << ", " << model.mean[1] << "), covariance ("
+         << model.covariance[0] << ", " << model.covariance[1] << ", " << model.covariance[2]
+         << ", " << model.covariance[3] << ")";
+    return text.str();
+}
+
+// x'Cx > 0 for every x != 0 holds exactly when the symmetric part of C is
+// positive definite; the skin test reads only the diagonal, but a model
+// that fails this is not a covariance at all.
+bool positive_definite(const double (&c)[4]) {
+    const double off = (c[1] + c[2]) / 2;
+    return c[0] > 0 && c[3] > 0 && c[0] * c[3] - off * off > 0;
+}
+
+void check_model(const skin_model& model, const std::string& name) {
+    const bool finite = std::all_of(std::begin(model.mean), std::end(model.mean),
+                                    [](double v) { return std::isfinite(v); }) &&
+                        std::all_of(std::begin(model.covariance), std::end(model.covariance),
+                                    [](double v) { return std::isfinite(v); });
+    if (!finite)
+        throw base::file_error(name + ": not a skin model: a value is not a finite number (" +
+                               values_text(model) + ")");
+    if (!positive_definite(model.covariance))
+        throw base::file_error(name + ": not a skin model: the covariance is not positive definite (" +
+                               values_text(model) + ")");
 }
 
 }  // namespace
 
 skin_model read_skin_model(std::istream& in, const std::string& name) {
-    constexpr std::streamsize size = 48;
-    unsigned char bytes[size];
-    in.read(reinterpret_cast<char*>(bytes), size);
-    if (in.gcount() < size)
-        throw std::runtime_error(name + ": skin model has " + std::to_string(in.gcount()) +
-                                 " bytes, needs 48 (six doubles)");
+    unsigned char bytes[model_size];
+    in.read(reinterpret_cast<char*>(bytes), model_size);
+    if (in.gcount() < model_size)
+        throw base::file_error(name + ": skin model has " + std::to_string(in.gcount()) +
+                               " bytes, needs 48 (six doubles)");
     skin_model model;
-    model.mean[0] = little_endian_double(bytes);
-    model.mean[1] = little_endian_double(bytes + 8);
-    for (int i = 0; i < 4; ++i) model.covariance[i] = little_endian_double(bytes + 16 + 8 * i);
+    model.mean[0] = base::read_little_endian<double>(bytes);
+    model.mean[1] = base::read_little_endian<double>(bytes + 8);
+    for (int i = 0; i < 4; ++i) model.covariance[i] = base::read_little_endian<double>(bytes + 16 + 8 * i);
+    check_model(model, name);
     return model;
 }
 
 skin_model read_skin_model(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot open skin model");
+    if (!in) throw base::system_error("cannot open skin model", path, errno);
     return read_skin_model(in, path);
+}
+
+std::string format_skin_model(const skin_model& model) {
+    std::string bytes;
+    for (const double value : model.mean) base::append_little_endian(bytes, value);
+    for (const double value : model.covariance) base::append_little_endian(bytes, value);
+    return bytes;
+}
+
+void write_skin_model(const std::string& path, const skin_model& model) {
+    base::write_file(path, format_skin_model(model));
 }
 
 bool is_skin(const cv::Mat& ycrcb_image, int row, int col, const skin_model& model) {

@@ -15,9 +15,16 @@ struct skin_model {
 
 // Reads the 48-byte model file: six little-endian doubles, mean[0], mean[1],
 // covariance[0..3]. Bytes after the 48th are not read. Throws
-// std::runtime_error naming the file when it is missing or shorter.
+// base::file_error naming the file when it is missing or shorter, or when
+// the model is not one: a value that is not finite, or a covariance that is
+// not positive definite (an all-zero file, a negative variance), which
+// would make every pixel skin or none.
 skin_model read_skin_model(std::istream& in, const std::string& name);
 skin_model read_skin_model(const std::string& path);
+
+// The model's 48 bytes, as read_skin_model reads them, and the file of them.
+std::string format_skin_model(const skin_model& model);
+void write_skin_model(const std::string& path, const skin_model& model);
 
 // True when the pixel of the 3-channel chroma image lies within the model:
 // the scaled squared distance over channels 1 and 2 stays below 3.

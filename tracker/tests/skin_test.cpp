@@ -68,6 +68,49 @@ TEST(SkinModel, RefusesShortOrMissingFilesNamingThem) {
     EXPECT_THROW(tracker::read_skin_model("/nonexistent/statistics.bin"), std::runtime_error);
 }
 
+TEST(SkinModel, RefusesValuesThatAreNoModelNamingTheFile) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        std::initializer_list<double> values;
+        const char* reason;
+    } cases[] = {
+        {{0, 0, 0, 0, 0, 0}, "positive definite"},       // an all-zero file
+        {{150, 100, -16, 0, 0, 9}, "positive definite"},  // negative variance
+        {{150, 100, 16, 0, 0, 0}, "positive definite"},   // one variance zero
+        {{150, 100, 1, 2, 2, 1}, "positive definite"},    // correlation above 1
+        {{150, 100, inf, 0, 0, 9}, "finite"},
+        {{nan, 100, 16, 0, 0, 9}, "finite"},
+        {{150, 100, 16, nan, 0, 9}, "finite"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(little_endian_bytes(c.values));
+        try {
+            tracker::read_skin_model(in, "zero.bin");
+            ADD_FAILURE() << "accepted a model refused for: " << c.reason;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("zero.bin"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+    // Correlated but positive definite, and antisymmetric off-diagonal terms,
+    // which the skin test ignores anyway, are models.
+    for (const auto& values : {std::initializer_list<double>{150, 100, 16, 7.9, 7.9, 4},
+                               std::initializer_list<double>{150, 100, 16, 1e6, -1e6, 9}}) {
+        std::istringstream in(little_endian_bytes(values));
+        EXPECT_NO_THROW(tracker::read_skin_model(in, "ok.bin"));
+    }
+}
+
+TEST(SkinModel, WrittenModelReadsBackTheSame) {
+    const skin_model model = model_of(150.5, -100.25, 16, 9, 0.125);
+    const std::string bytes = tracker::format_skin_model(model);
+    EXPECT_EQ(bytes, little_endian_bytes({150.5, -100.25, 16, 0.125, -0.125, 9}));
+    std::istringstream in(bytes);
+    const skin_model back = tracker::read_skin_model(in, "model.bin");
+    EXPECT_EQ(format_skin_model(back), bytes);
+}
+
 TEST(IsSkin, BoundaryAtScaledDistanceThree) {
     // mean (128, 100), variances 1 and 0.5: distances are exact in binary.
     const skin_model model = model_of(128, 100, 1, 0.5);
