@@ -1,7 +1,10 @@
 #include "tracker.h"
 
+#include "base/testing/test_support.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
@@ -21,6 +24,54 @@ TEST(VideoList, EntriesAreSeparatedByAnyWhiteSpace) {
     const std::string long_entry(300, 'x');
     EXPECT_EQ(entries_of(long_entry + ".avi"), std::vector<std::string>{long_entry + ".avi"});
     EXPECT_THROW(tracker::read_video_list("/nonexistent/list.txt"), std::runtime_error);
+}
+
+TEST(VideoList, WrittenListReadsBackTheSame) {
+    base::testing::ScratchDir dir;
+    const std::vector<std::string> entries = {"a.avi", "b.c.avi", std::string(300, 'x')};
+    tracker::write_video_list((dir / "list.txt").string(), entries);
+    EXPECT_EQ(tracker::read_video_list((dir / "list.txt").string()), entries);
+}
+
+// Each case: the list, and the two entries a refusal must name (none: accepted).
+TEST(VideoList, RefusesTwoEntriesThatWouldWriteOneFile) {
+    base::testing::ScratchDir dir;
+    const auto folder = (dir / "videos").string();
+    std::filesystem::create_directory(folder);
+    base::testing::write_file(dir / "videos/s03.txt", "features of s03\n");
+    std::filesystem::create_symlink("s03.txt", dir / "videos/s04.txt");
+    const struct {
+        std::vector<std::string> entries;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {{"s01.take1.avi", "s01.take2.avi"}, "s01.take1.avi", "s01.take2.avi"},
+        {{"x.avi", "take1.avi", "take1.avi"}, "take1.avi", "take1.avi"},
+        {{"s02.avi", "./s02.avi"}, nullptr, nullptr},  // s02.txt and .txt
+        {{"sub/s02.avi", "sub//s02.avi"}, "sub/s02.avi", "sub//s02.avi"},
+        {{"s03.avi", "s04.avi"}, "s03.avi", "s04.avi"},  // s04.txt links to s03.txt
+        {{"a.avi", "b.avi", "a.txt"}, "a.avi", "a.txt"},  // a.avi would write over the video a.txt
+        {{"a.txt", "a.avi"}, "a.txt", "a.avi"},
+        {{"a.avi", "b.avi", "c.mp4"}, nullptr, nullptr},
+        {{"x.txt"}, nullptr, nullptr},  // its own video: skipped by the run
+        {{}, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = tracker::format_video_list(c.entries);
+        if (c.first == nullptr) {
+            EXPECT_NO_THROW(tracker::check_feature_files("list.txt", folder, c.entries)) << shown;
+            continue;
+        }
+        try {
+            tracker::check_feature_files("list.txt", folder, c.entries);
+            ADD_FAILURE() << "accepted:\n" << shown;
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("list.txt: ", 0), 0u) << message;
+            EXPECT_NE(message.find(std::string("'") + c.first + "'"), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string("'") + c.second + "'"), std::string::npos) << message;
+        }
+    }
 }
 
 TEST(FeaturePath, CutAtTheFirstDotOfTheEntry) {
