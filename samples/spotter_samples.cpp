@@ -3,11 +3,11 @@
 // of the window step), plus "planted.txt" listing the times korvid should report.
 #include "samples.h"
 
-#include "../spotter/htk_write.h"
-#include "../spotter/synthetic_speech.h"
+#include "base/output_file.h"
+#include "spotter/htk_write.h"
+#include "spotter/synthetic_speech.h"
 
-#include <fstream>
-#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -36,22 +36,23 @@ constexpr int speech_frames = 1500;
 }  // namespace
 
 void make_spotter_samples(const std::filesystem::path& dir) {
+    using namespace spotter;
     std::filesystem::create_directories(dir);
     speech_generator gen(7);
     std::vector<std::vector<float>> spoken;  // what each command sounds like
     for (const auto& c : planted_commands) {
         const auto first = noise_frames(gen, c.first_frames);
-        write_htk((dir / c.first_file).string(), first);
-        write_htk((dir / c.second_file).string(), second_recording(gen, first, c.second_frames));
+        write_htk_file(dir / c.first_file, first);
+        write_htk_file(dir / c.second_file, second_recording(gen, first, c.second_frames));
         spoken.push_back(first);
     }
 
     auto speech = noise_frames(gen, speech_frames);
-    std::ofstream planted(dir / "planted.txt");
+    std::string planted;
     for (const plant_at& p : plants) {
         plant(gen, speech, p.frame, spoken[p.command]);
-        planted << std::uint64_t(p.frame) * 100000 << ' ' << planted_commands[p.command].word << '\n';
+        planted += std::to_string(std::uint64_t(p.frame) * 100000) + ' ' + planted_commands[p.command].word + '\n';
     }
-    write_htk((dir / "speech.mfc").string(), speech);
-    if (!planted) throw std::runtime_error("cannot write " + (dir / "planted.txt").string());
+    write_htk_file(dir / "speech.mfc", speech);
+    base::write_file(dir / "planted.txt", planted);
 }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-constexpr std::uint64_t frame_time = 100000;  // 100 ns units per frame (10 ms)
+namespace spotter {
+
+constexpr std::uint64_t frame_time = 100000;  // 100 ns units per frame (10 ms), unless told otherwise
 
 struct command {
     const char* word;
@@ -37,14 +39,21 @@ struct detection {
 };
 
 // Feeds one window's summed score to a detector; returns the detection when
-// this window ends a run.
+// this window ends a run. Times are best start frame x `frame_period`.
 std::optional<detection> step_detector(command_detector& det, const command& cmd, double sum,
-                                       std::int32_t window_start);
+                                       std::int32_t window_start, std::uint64_t frame_period = frame_time);
+
+struct detections {
+    std::vector<detection> found;    // runs that ended, for the result file
+    std::vector<detection> dropped;  // runs still open after the last window
+};
 
 // Runs the three detectors over all windows in order. Detections come in
 // the order their runs ended, LEFT before RIGHT before STRAIGHT within one
-// window; a run still open after the last window is dropped.
-std::vector<detection> detect_commands(const window_scores& scores);
+// window; a run still open after the last window is not found but dropped.
+detections detect_commands(const window_scores& scores, std::uint64_t frame_period = frame_time);
 
 // "3500000 LEFT\n": the time in full, never wrapped to 32 bits.
 std::string format_detection(const detection& d);
+
+}  // namespace spotter

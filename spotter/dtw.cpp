@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace spotter {
+
 float frame_distance(const float* a, const float* b) {
     float sum = 0.0f;
     for (int k = 0; k < coefs_per_frame; ++k) sum += std::fabs(double(a[k]) - double(b[k]));
@@ -190,3 +192,5 @@ float dtw_match(const float* tmpl, int L, const float* window, int n) {
     match_windows(tmpl, L, n, speech.data(), std::size_t(n), 0, 1, 1, &score, 1, work);
     return score;
 }
+
+}  // namespace spotter

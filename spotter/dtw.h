@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace spotter {
+
 // The value of border and reset cells: no path may profitably come from them.
 constexpr float dp_barrier = 1000000.0f;
 
@@ -53,3 +55,5 @@ bool select_kernels(kernel_set set);
 
 // Speech frames rearranged coefficient-major (12 rows of `frames` values).
 std::vector<float> coefficient_major(const float* frames, std::int64_t count);
+
+}  // namespace spotter

@@ -1,87 +1,141 @@
 #include "spotter/htk_file.h"
 
-#include <array>
+#include "base/input_file.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-std::int32_t be32_to_int(const unsigned char* bytes) {
-    const std::uint32_t u = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-                            (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-    return static_cast<std::int32_t>(u);
-}
-
-float be32_to_float(const unsigned char* bytes) {
-    const std::uint32_t u = static_cast<std::uint32_t>(be32_to_int(bytes));
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-
+namespace spotter {
 namespace {
 
-// The 4 bytes at `offset`, with zero bytes standing in for any the data lacks.
-std::array<unsigned char, 4> unit_at(std::string_view bytes, std::size_t offset) {
-    std::array<unsigned char, 4> unit{};
-    if (offset < bytes.size()) {
-        const std::size_t n = std::min<std::size_t>(4, bytes.size() - offset);
-        std::memcpy(unit.data(), bytes.data() + offset, n);
+// Turns frame bytes into coefficients, frame by frame: the first twelve
+// values of each frame of sampSize bytes. A frame cut by the end of the file
+// is completed with zero bytes before it is converted.
+struct frame_decoder {
+    std::size_t samp_size;
+    std::vector<float>& coefs;
+    std::int64_t whole_frames = 0;  // frames that were complete in the file
+
+    void add(std::string_view bytes) {
+        std::size_t at = 0;
+        for (; at + samp_size <= bytes.size(); at += samp_size, ++whole_frames)
+            add_frame(reinterpret_cast<const unsigned char*>(bytes.data() + at));
+        if (at < bytes.size()) {
+            unsigned char cut[htk_frame_bytes] = {};
+            std::memcpy(cut, bytes.data() + at, std::min<std::size_t>(htk_frame_bytes, bytes.size() - at));
+            add_frame(cut);
+        }
     }
-    return unit;
+
+    void add_frame(const unsigned char* frame) {
+        for (int k = 0; k < coefs_per_frame; ++k) coefs.push_back(be32_to_float(frame + 4 * k));
+    }
+};
+
+// After the body: refuses a file that holds far fewer frames than announced
+// (when its size was not known in advance), zero-fills the rest with a warning.
+void finish(feature_seq& seq, const htk_header& h, std::int64_t whole_frames, const std::string& name,
+            std::vector<std::string>* warnings) {
+    if (h.samples - whole_frames > htk_max_missing_frames)
+        throw htk_error(name + ": header announces " + std::to_string(h.samples) + " frames of " +
+                        std::to_string(h.samp_size) + " bytes but the file holds only " +
+                        std::to_string(whole_frames));
+    if (whole_frames < h.samples && warnings)
+        warnings->push_back(name + ": holds " + std::to_string(whole_frames) + " whole frames of the " +
+                            std::to_string(h.samples) + " its header announces; the missing values read as 0");
+    if (h.parm_kind & 0x0400 && warnings)
+        warnings->push_back(name + ": parameter kind " + htk_kind_name(h.parm_kind) +
+                            " holds compressed 16-bit values; read as 4-byte floats anyway");
+    seq.frames = h.samples;
+    seq.samp_period = h.period;
+    seq.coefs.resize(std::size_t(h.samples) * coefs_per_frame, 0.0f);
 }
 
-void warn(std::vector<std::string>* warnings, std::string text) {
-    if (warnings) warnings->push_back(std::move(text));
+[[noreturn]] void refuse_short(const std::string& name, std::size_t bytes) {
+    throw htk_error(name + ": " + std::to_string(bytes) + " bytes, shorter than the " +
+                    std::to_string(htk_header_bytes) + "-byte header of an HTK parameter file");
+}
+
+class descriptor {
+public:
+    explicit descriptor(const std::string& path)
+        : fd_(path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)), owned_(path != "-") {
+        if (fd_ < 0) throw base::system_error("cannot open", path, errno);
+    }
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    ~descriptor() {
+        if (owned_) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+    bool owned_;
+};
+
+// Reads up to `want` bytes, fewer only at the end of the file.
+std::string read_up_to(int fd, std::size_t want, const std::string& name) {
+    std::string bytes(want, '\0');
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t n = ::read(fd, bytes.data() + got, want - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw base::system_error("cannot read", name, errno);
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    bytes.resize(got);
+    return bytes;
 }
 
 }  // namespace
 
-feature_seq read_htk_bytes(std::string_view bytes, const std::string& name,
-                           std::vector<std::string>* warnings) {
+feature_seq read_htk_bytes(std::string_view bytes, const std::string& name, std::vector<std::string>* warnings) {
+    if (bytes.size() < std::size_t(htk_header_bytes)) refuse_short(name, bytes.size());
+    const htk_header h = checked_htk_header(bytes, std::int64_t(bytes.size()), name);
+    const std::int64_t promised = std::int64_t(h.samples) * h.samp_size;
     feature_seq seq;
-    seq.frames = be32_to_int(unit_at(bytes, 0).data());
-    if (seq.frames < 0)
-        throw htk_error(name + ": negative frame count " + std::to_string(seq.frames) + " in the header");
-
-    const std::int64_t data_bytes = std::max<std::int64_t>(0, std::int64_t(bytes.size()) - htk_header_bytes);
-    const std::int64_t whole_frames = data_bytes / htk_frame_bytes;
-    if (seq.frames - whole_frames > htk_max_missing_frames)
-        throw htk_error(name + ": header announces " + std::to_string(seq.frames) +
-                        " frames but the file holds only " + std::to_string(whole_frames));
-
-    if (bytes.size() < std::size_t(htk_header_bytes)) {
-        warn(warnings, name + ": file ends inside its " + std::to_string(htk_header_bytes) +
-                           "-byte header; the missing bytes read as zeros");
-    } else {
-        const unsigned samp_size = (unsigned{static_cast<unsigned char>(bytes[8])} << 8) |
-                                   static_cast<unsigned char>(bytes[9]);
-        if (samp_size != htk_frame_bytes)
-            warn(warnings, name + ": sampSize is " + std::to_string(samp_size) +
-                               ", not 48; read as 12 coefficients per frame anyway");
-    }
-    if (data_bytes < std::int64_t(seq.frames) * htk_frame_bytes)
-        warn(warnings, name + ": holds " + std::to_string(whole_frames) + " whole frames of the " +
-                           std::to_string(seq.frames) + " its header announces; the missing values read as 0");
-
-    const std::size_t values = std::size_t(seq.frames) * coefs_per_frame;
-    seq.coefs.resize(values);
-    for (std::size_t i = 0; i < values; ++i)
-        seq.coefs[i] = be32_to_float(unit_at(bytes, htk_header_bytes + 4 * i).data());
+    frame_decoder decoder{h.samp_size, seq.coefs};
+    decoder.add(bytes.substr(htk_header_bytes, std::size_t(promised)));
+    finish(seq, h, decoder.whole_frames, name, warnings);
     return seq;
 }
 
-feature_seq read_htk_file(std::istream& in, const std::string& name, std::vector<std::string>* warnings) {
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw htk_error(name + ": read error");
-    return read_htk_bytes(bytes, name, warnings);
+feature_seq read_htk_file(const std::string& path, std::vector<std::string>* warnings) {
+    const std::string name = base::input_name(path);
+    const descriptor file(path);
+    struct stat info {};
+    std::int64_t file_bytes = -1;
+    if (::fstat(file.get(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) throw base::system_error("cannot read", path, EISDIR);
+        if (S_ISREG(info.st_mode)) file_bytes = info.st_size;
+    }
+    const std::string first = read_up_to(file.get(), htk_header_bytes, name);
+    if (first.size() < std::size_t(htk_header_bytes)) refuse_short(name, first.size());
+    const htk_header h = checked_htk_header(first, file_bytes, name);
+
+    // The body comes in blocks of whole frames, so that memory follows what
+    // the file really holds, however many frames the header announces.
+    feature_seq seq;
+    if (file_bytes >= 0)
+        seq.coefs.reserve(std::size_t(std::min<std::int64_t>(h.samples, (file_bytes - htk_header_bytes) / h.samp_size)) *
+                          coefs_per_frame);
+    frame_decoder decoder{h.samp_size, seq.coefs};
+    const std::int64_t block = std::max<std::int64_t>(1, (std::int64_t{1} << 20) / h.samp_size) * h.samp_size;
+    for (std::int64_t left = std::int64_t(h.samples) * h.samp_size; left > 0;) {
+        const std::size_t want = std::size_t(std::min(block, left));
+        const std::string bytes = read_up_to(file.get(), want, name);
+        decoder.add(bytes);
+        left -= std::int64_t(bytes.size());
+        if (bytes.size() < want) break;  // the end of the file
+    }
+    finish(seq, h, decoder.whole_frames, name, warnings);
+    return seq;
 }
 
-feature_seq read_htk_file(const std::string& path, std::vector<std::string>* warnings) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw htk_error("cannot open " + path + ": is a directory");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw htk_error("cannot open " + path + ": " + std::strerror(errno));
-    return read_htk_file(in, path, warnings);
-}
+}  // namespace spotter

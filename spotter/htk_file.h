@@ -1,43 +1,76 @@
 #pragma once
 // Reader of HTK parameter files: a 12-byte big-endian header (nSamples,
-// sampPeriod, sampSize, parmKind) followed by big-endian single-precision
-// frames of twelve coefficients each.
+// sampPeriod, sampSize, parmKind) followed by nSamples frames of sampSize
+// bytes. The matcher uses the first twelve big-endian single-precision values
+// of each frame: for the MFCC kinds (MFCC, MFCC_E, MFCC_D_A, MFCC_0_D_A and so
+// on) these are the twelve static cepstra.
+//
+// The header is checked against what the file holds before the body is read,
+// and only the bytes the header promises are read, so memory follows the
+// real size of the file, never an untrusted count.
+#include "base/messages.h"
+
 #include <cstdint>
-#include <istream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace spotter {
+
 constexpr int coefs_per_frame = 12;
 constexpr int htk_header_bytes = 12;
-constexpr int htk_frame_bytes = coefs_per_frame * 4;
+constexpr int htk_frame_bytes = coefs_per_frame * 4;  // the smallest sampSize
+
+// The sample period korvid counts in (100 ns units, 10 ms a frame).
+constexpr std::int32_t htk_standard_period = 100000;
+
+struct htk_header {
+    std::int32_t samples = 0;
+    std::int32_t period = htk_standard_period;  // 100 ns units
+    std::uint16_t samp_size = htk_frame_bytes;  // bytes per frame
+    std::uint16_t parm_kind = 6;                // MFCC
+};
 
 // A frame sequence; coefficient k of frame f lies at coefs[f * 12 + k].
 struct feature_seq {
     std::int32_t frames = 0;
     std::vector<float> coefs;
+    std::int32_t samp_period = htk_standard_period;  // from the header, not trusted for times
 
     const float* frame(std::int64_t f) const { return coefs.data() + f * coefs_per_frame; }
 };
 
-struct htk_error : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct htk_error : base::file_error {
+    using base::file_error::file_error;
 };
 
 // A file may end before the frames its header announces; the missing values
 // read as zeros. More than this many missing frames (about 11 minutes of
 // speech) means the header is corrupt, and the file is refused rather than
-// turned into a huge allocation of zeros.
+// turned into a big allocation of zeros.
 constexpr std::int64_t htk_max_missing_frames = 65536;
 
 std::int32_t be32_to_int(const unsigned char* bytes);
 float be32_to_float(const unsigned char* bytes);
 
+// HTK's name of a parameter kind with its qualifiers: "MFCC_0_D_A", "USER".
+std::string htk_kind_name(std::uint16_t parm_kind);
+
+// The header at the start of `first_bytes` (at least its 12 bytes), checked
+// against a file of `file_bytes` bytes, header included (-1: size not known
+// in advance). Throws htk_error naming `name` when the frames are not ones the
+// matcher can use or the file cannot hold anything like the frame count.
+htk_header checked_htk_header(std::string_view first_bytes, std::int64_t file_bytes, std::string_view name);
+
+// Whether a file of `file_bytes` bytes that begins with `first_bytes` would be
+// read as an HTK parameter file.
+bool looks_like_htk_file(std::string_view first_bytes, std::int64_t file_bytes);
+
 // All readers throw htk_error naming the file and the reason; notes about
-// files that are read anyway (cut short, odd sampSize) go to `warnings`.
+// files that are read anyway (cut short, compressed) go to `warnings`.
 feature_seq read_htk_bytes(std::string_view bytes, const std::string& name,
                            std::vector<std::string>* warnings = nullptr);
-feature_seq read_htk_file(std::istream& in, const std::string& name,
-                          std::vector<std::string>* warnings = nullptr);
+// "-" reads standard input.
 feature_seq read_htk_file(const std::string& path, std::vector<std::string>* warnings = nullptr);
+
+}  // namespace spotter

@@ -1,36 +1,52 @@
 #pragma once
-// Writes HTK parameter files (12 coefficients a frame, sampSize 48) for
-// tests, sample data and benchmarks; korvid itself only reads them.
+// Writer of HTK parameter files, the reader's counterpart, for tests, sample
+// data and benchmarks (korvid itself only reads them). Kept in the header so
+// that generators need no more than the base library.
+#include "base/byte_order.h"
+#include "base/output_file.h"
+#include "spotter/htk_file.h"
+
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <stdexcept>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-inline void append_be32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xff));
-}
+namespace spotter {
 
-// Header (nSamples, sampPeriod 100000, sampSize, parmKind MFCC) and frames.
-inline std::string htk_bytes(const std::vector<float>& coefs, std::int32_t frames, std::uint16_t samp_size = 48) {
+// The header, then `values` one after the other as big-endian floats: the
+// header's sampSize decides how many make a frame (39 for sampSize 156), and
+// nothing checks that they fill the frames it announces.
+inline std::string htk_bytes(const htk_header& header, const std::vector<float>& values) {
     std::string out;
-    append_be32(out, std::uint32_t(frames));
-    append_be32(out, 100000);
-    out.push_back(char(samp_size >> 8));
-    out.push_back(char(samp_size & 0xff));
-    out.push_back(0);
-    out.push_back(6);
-    for (float f : coefs) {
+    out.reserve(htk_header_bytes + 4 * values.size());
+    base::append_big_endian(out, header.samples);
+    base::append_big_endian(out, header.period);
+    base::append_big_endian(out, header.samp_size);
+    base::append_big_endian(out, header.parm_kind);
+    for (const float f : values) {
         std::uint32_t u;
         std::memcpy(&u, &f, 4);
-        append_be32(out, u);
+        base::append_big_endian(out, u);
     }
     return out;
 }
 
-inline void write_htk(const std::string& path, const std::vector<float>& coefs) {
-    std::ofstream out(path, std::ios::binary);
-    out << htk_bytes(coefs, std::int32_t(coefs.size() / 12));
-    if (!out) throw std::runtime_error("cannot write " + path);
+// Frames of twelve coefficients under the standard header (MFCC, sampSize 48,
+// 10 ms a frame).
+inline std::string htk_bytes(const std::vector<float>& coefs) {
+    htk_header header;
+    header.samples = std::int32_t(coefs.size() / coefs_per_frame);
+    return htk_bytes(header, coefs);
 }
+
+inline void write_htk_file(const std::filesystem::path& path, const htk_header& header,
+                           const std::vector<float>& values) {
+    base::write_file(path, htk_bytes(header, values));
+}
+
+inline void write_htk_file(const std::filesystem::path& path, const std::vector<float>& coefs) {
+    base::write_file(path, htk_bytes(coefs));
+}
+
+}  // namespace spotter

@@ -1,59 +1,62 @@
 #include "spotter/korvid_options.h"
 
-#include <charconv>
+#include "base/command_line.h"
+#include "base/numbers.h"
+
 #include <string_view>
-#include <vector>
 
-const char* korvid_usage() {
-    return "usage: korvid [options] [speech [result]]\n"
-           "Finds the spoken commands LEFT, RIGHT and STRAIGHT in an HTK parameter file\n"
-           "(12 coefficients a frame, frames 10 ms apart) by matching windows against two\n"
-           "templates of each command, and writes one line \"TIME COMMAND\" per detection,\n"
-           "TIME in units of 100 ns.\n"
-           "  speech            speech file (default speech.mfc)\n"
-           "  result            result file (default result); replaced only on success\n"
-           "options:\n"
-           "  --templates DIR   folder of left_real.mfc, left_real2.mfc, right_real.mfc,\n"
-           "                    right_real2.mfc, straight_real.mfc and straight_real2.mfc\n"
-           "                    (default: the working directory)\n"
-           "  --threads N       threads to match with (default: one per core)\n"
-           "  --help            print this text and exit\n";
-}
-
+namespace spotter {
 namespace {
 
-unsigned parse_threads(std::string_view text) {
-    unsigned n = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (ec != std::errc() || end != text.data() + text.size() || n == 0)
-        throw usage_error("--threads needs a positive whole number, not '" + std::string(text) + "'");
-    return n;
+// Threads beyond this gain nothing and only cost memory and start-up time.
+constexpr std::int64_t max_threads = 1024;
+// The header's sampPeriod field is a signed 32-bit number.
+constexpr std::int64_t max_frame_period = 2147483647;
+
+std::int64_t positive_whole(std::string_view option, std::string_view text, std::int64_t max,
+                            std::string_view what) {
+    const auto n = base::parse_integer(text);
+    if (!n || *n < 1 || *n > max)
+        throw base::usage_error(std::string(option) + " needs " + std::string(what) + " from 1 to " +
+                                std::to_string(max) + ", not '" + base::printable(text) + "'");
+    return *n;
 }
 
 }  // namespace
 
-korvid_options parse_korvid_options(int argc, const char* const* argv) {
-    korvid_options opt;
-    std::vector<std::string> positional;
-    bool options_done = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (options_done || arg.size() < 2 || arg[0] != '-') {
-            positional.emplace_back(arg);
-            continue;
-        }
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw usage_error(std::string(arg) + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--") options_done = true;
-        else if (arg == "--help" || arg == "-h") opt.help = true;
-        else if (arg == "--threads") opt.threads = parse_threads(value());
-        else if (arg == "--templates") opt.template_dir = value();
-        else throw usage_error("unknown option " + std::string(arg));
-    }
-    // Arguments after the result file are ignored, as they always were.
-    if (positional.size() > 0) opt.speech = positional[0];
-    if (positional.size() > 1) opt.result = positional[1];
-    return opt;
+std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvid_options& opt) {
+    base::CommandLine cl(
+        "korvid", "[options] [speech [result]]",
+        "Finds the spoken commands LEFT, RIGHT and STRAIGHT in an HTK parameter file by\n"
+        "matching windows against two templates of each command, and writes one line\n"
+        "\"TIME COMMAND\" per detection, TIME in units of 100 ns.\n"
+        "  speech   HTK parameter file, '-' for standard input (default speech.mfc);\n"
+        "           the first 12 values of each frame are used (the static cepstra of\n"
+        "           MFCC, MFCC_E, MFCC_D_A, MFCC_0_D_A, ...)\n"
+        "  result   result file, '-' for standard output (default result); replaced\n"
+        "           only by a complete new file, never when it is the speech file, a\n"
+        "           template or itself an HTK parameter file");
+    cl.option("--templates", "DIR",
+              "folder of left_real.mfc, left_real2.mfc, right_real.mfc,\nright_real2.mfc, straight_real.mfc "
+              "and straight_real2.mfc\n(default: the working directory)",
+              opt.template_dir);
+    cl.option("--threads", "N", "threads to match with (default: one per core)", [&opt](std::string_view v) {
+        opt.threads = unsigned(positive_whole("--threads", v, max_threads, "a whole number"));
+    });
+    cl.option("--frame-period", "UNITS",
+              "frame shift of the speech in 100 ns units, for the times in the\nresult (default 100000, 10 ms); "
+              "the file's own sampPeriod is\nnot trusted",
+              [&opt](std::string_view v) {
+                  opt.frame_period =
+                      std::uint64_t(positive_whole("--frame-period", v, max_frame_period, "a whole number"));
+              });
+    cl.epilogue("exit status: 0 done, 1 an input or the result could not be used, 2 a bad command line");
+    cl.positionals(2);
+    if (const auto status = cl.parse(argc, argv)) return status;
+    const auto& args = cl.positional_args();
+    if (args.size() > 0) opt.speech = args[0];
+    if (args.size() > 1) opt.result = args[1];
+    return std::nullopt;
 }
+
+}  // namespace spotter

@@ -1,19 +1,22 @@
 #pragma once
 // Command line of korvid.
-#include <stdexcept>
+#include <cstdint>
+#include <optional>
 #include <string>
 
+namespace spotter {
+
 struct korvid_options {
-    std::string speech = "speech.mfc";
-    std::string result = "result";
-    std::string template_dir;  // empty: the working directory
-    unsigned threads = 0;      // 0: one per core
-    bool help = false;
+    std::string speech = "speech.mfc";  // "-": standard input
+    std::string result = "result";      // "-": standard output
+    std::string template_dir;           // empty: the working directory
+    unsigned threads = 0;               // 0: one per core
+    std::uint64_t frame_period = 100000;  // 100 ns units a frame, for result times
 };
 
-struct usage_error : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// Fills `opt` from the command line. A value means the run ends here with
+// that exit status: 0 after --help or --version, 2 after a usage error (the
+// message is printed already).
+std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvid_options& opt);
 
-korvid_options parse_korvid_options(int argc, const char* const* argv);
-const char* korvid_usage();
+}  // namespace spotter

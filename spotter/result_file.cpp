@@ -1,10 +1,46 @@
 #include "spotter/result_file.h"
 
-#include "base/input_file.h"
 #include "base/output_file.h"
+#include "spotter/htk_file.h"
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace spotter {
+namespace {
+
+// Whether `path` is an existing regular file (links followed) that the HTK
+// reader would take. FIFOs and devices are not read: that would consume or
+// wait for their data.
+bool holds_htk_parameters(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    std::ifstream in(path, std::ios::binary);
+    char first[htk_header_bytes];
+    in.read(first, sizeof first);
+    return looks_like_htk_file(std::string_view(first, std::size_t(in.gcount())), std::int64_t(info.st_size));
+}
+
+}  // namespace
+
+void check_result_target(const std::string& result, const std::string& speech,
+                         const std::vector<std::string>& templates) {
+    if (result == "-") return;
+    if (speech != "-" && base::same_file(result, speech))
+        throw base::file_error("result file " + result + " is the speech file " + speech + "; nothing written");
+    for (const std::string& t : templates)
+        if (base::same_file(result, t))
+            throw base::file_error("result file " + result + " is the template " + t + "; nothing written");
+    if (holds_htk_parameters(result))
+        throw base::file_error("result file " + result +
+                               " looks like an HTK parameter file; arguments swapped? (korvid SPEECH RESULT; "
+                               "nothing written)");
+}
 
 void write_result_file(const std::string& path, const std::vector<detection>& detections) {
     std::string text;
     for (const detection& d : detections) text += format_detection(d);
     base::write_file(path, text);
 }
+
+}  // namespace spotter

@@ -1,11 +1,23 @@
 #pragma once
-// Writing the result file.
+// Writing the result file, and the checks that keep it from replacing an input.
 #include "spotter/command_detector.h"
 
 #include <string>
 #include <vector>
 
-// Writes one line per detection. The text goes to a temporary file beside
-// `path` that replaces it only once complete, so a failed run leaves an
-// existing result as it was. Throws std::runtime_error naming the file.
+namespace spotter {
+
+// Refuses (base::file_error naming the file) a result path that names the
+// speech file or one of the templates, through links too, and an existing
+// result that reads as an HTK parameter file: the user has most likely given
+// the arguments the wrong way round. "-" (standard output) passes.
+void check_result_target(const std::string& result, const std::string& speech,
+                         const std::vector<std::string>& templates);
+
+// Writes one line per detection through the toolkit's output policy: a
+// regular file is replaced only by a complete new one, so a failed run leaves
+// an existing result as it was; a FIFO or a device is written in place.
+// Throws base::file_error naming the file.
 void write_result_file(const std::string& path, const std::vector<detection>& detections);
+
+}  // namespace spotter

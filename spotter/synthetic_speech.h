@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace spotter {
+
 struct speech_generator {
     explicit speech_generator(unsigned seed) : rng(seed) {}
 
@@ -38,3 +40,5 @@ inline void plant(speech_generator& gen, std::vector<float>& speech, int frame, 
     for (std::size_t i = 0; i < word.size(); ++i)
         speech[std::size_t(frame) * 12 + i] = word[i] + 1.5f * gen.small(gen.rng);
 }
+
+}  // namespace spotter

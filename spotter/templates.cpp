@@ -2,10 +2,18 @@
 
 #include <filesystem>
 
+namespace spotter {
+
+std::vector<std::string> template_paths(const std::string& dir) {
+    std::vector<std::string> paths;
+    for (const char* name : template_files)
+        paths.push_back(dir.empty() ? std::string(name) : (std::filesystem::path(dir) / name).string());
+    return paths;
+}
+
 std::vector<feature_seq> load_templates(const std::string& dir, std::vector<std::string>* warnings) {
     std::vector<feature_seq> templates;
-    for (const char* name : template_files) {
-        const std::string path = dir.empty() ? std::string(name) : (std::filesystem::path(dir) / name).string();
+    for (const std::string& path : template_paths(dir)) {
         feature_seq t = read_htk_file(path, warnings);
         if (t.frames < min_template_frames)
             throw htk_error(path + ": template has " + std::to_string(t.frames) + " frames; at least " +
@@ -14,3 +22,5 @@ std::vector<feature_seq> load_templates(const std::string& dir, std::vector<std:
     }
     return templates;
 }
+
+}  // namespace spotter

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+namespace spotter {
+
 std::int64_t window_count(std::int64_t speech_frames, std::int64_t longest_template) {
     const std::int64_t room = speech_frames - longest_template;
     return room > 0 ? (room - 1) / window_step + 1 : 0;
@@ -74,3 +76,5 @@ window_scores score_windows(const feature_seq& speech, const std::vector<feature
     if (failure) std::rethrow_exception(failure);
     return scores;
 }
+
+}  // namespace spotter

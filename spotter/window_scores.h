@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace spotter {
+
 constexpr int window_step = 5;  // frames between successive window starts
 
 struct window_scores {
@@ -24,3 +26,5 @@ std::int64_t window_count(std::int64_t speech_frames, std::int64_t longest_templ
 // `threads` threads; the result does not depend on their number.
 window_scores score_windows(const feature_seq& speech, const std::vector<feature_seq>& templates,
                             unsigned threads);
+
+}  // namespace spotter

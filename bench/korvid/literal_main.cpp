@@ -1,19 +1,27 @@
 // korvid_literal [speech [result]]: the keyword spotter computed cell by cell,
 // the reference that korvid's output is compared with.
+#include "base/command_line.h"
+#include "base/output_file.h"
 #include "literal_spotter.h"
 #include "spotter/templates.h"
 
-#include <fstream>
+#include <exception>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    base::CommandLine cl("korvid_literal", "[speech [result]]",
+                         "The keyword spotter computed cell by cell, for comparison with korvid;\n"
+                         "templates come from the working directory.");
+    cl.positionals(2);
+    if (const auto status = cl.parse(argc, argv)) return *status;
+    const auto& args = cl.positional_args();
     try {
-        const feature_seq speech = read_htk_file(argc > 1 ? argv[1] : "speech.mfc");
-        const std::vector<feature_seq> templates = load_templates("", nullptr);
-        std::ofstream(argc > 2 ? argv[2] : "result") << literal::spot(speech, templates);
-        return 0;
+        const spotter::feature_seq speech = spotter::read_htk_file(args.size() > 0 ? args[0] : "speech.mfc");
+        const std::vector<spotter::feature_seq> templates = spotter::load_templates("", nullptr);
+        base::write_file(args.size() > 1 ? args[1] : "result", spotter::literal::spot(speech, templates));
+        return base::exit_success;
     } catch (const std::exception& e) {
         std::cerr << "korvid_literal: " << e.what() << '\n';
-        return 1;
+        return base::exit_failure;
     }
 }

@@ -1,21 +1,29 @@
-// korvid_measure COMMAND [ARGS...]: runs the command and prints its wall time
-// and peak resident memory, as "seconds S" and "max_rss_kb K".
+// korvid_measure [--] COMMAND [ARGS...]: runs the command and prints its wall
+// time and peak resident memory, as "seconds S" and "max_rss_kb K".
+#include "base/command_line.h"
+
 #include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: korvid_measure COMMAND [ARGS...]\n");
-        return 2;
-    }
+    base::CommandLine cl("korvid_measure", "[--] COMMAND [ARGS...]",
+                         "Runs COMMAND and prints its wall time and peak resident memory.\n"
+                         "Put -- before a command whose arguments begin with '-'.");
+    cl.positionals(std::size_t(-1));
+    if (const auto status = cl.parse(argc, argv)) return *status;
+    if (cl.positional_args().empty()) return cl.usage_failure("needs a COMMAND to run");
+    std::vector<char*> command;
+    for (const std::string& word : cl.positional_args()) command.push_back(const_cast<char*>(word.c_str()));
+    command.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        execvp(argv[1], argv + 1);
-        std::perror(argv[1]);
+        execvp(command[0], command.data());
+        std::perror(command[0]);
         _exit(127);
     }
     int status = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace spotter {
 namespace {
 
 constexpr float above = 9000.0f;  // above every threshold
@@ -71,7 +72,16 @@ TEST(Detector, RunRules) {
          "4295000000 LEFT\n"},
     };
     // The last case needs one window past its run to close it.
-    for (const auto& c : cases) EXPECT_EQ(text_of(detect_commands(c.sums.scores)), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(text_of(detect_commands(c.sums.scores).found), c.expected) << c.name;
+}
+
+TEST(Detector, RunsOpenAtTheEndAreDroppedButReportedAndTimesFollowTheFramePeriod) {
+    // LEFT's run ends at window 2; RIGHT's and STRAIGHT's are still open.
+    const sums_builder sums = sums_builder(4).set(1, LEFT, 10).set(2, RIGHT, 7).set(3, RIGHT, 5).set(3, STRAIGHT, 1);
+    const detections d = detect_commands(sums.scores, 50000);
+    EXPECT_EQ(text_of(d.found), "250000 LEFT\n");
+    EXPECT_EQ(text_of(d.dropped), "750000 RIGHT\n750000 STRAIGHT\n");
+    EXPECT_EQ(text_of(detect_commands(sums.scores).found), "500000 LEFT\n") << "default period";
 }
 
 TEST(WindowLoop, WindowsStartEveryFiveFramesBelowSpeechMinusLongestTemplate) {
@@ -91,7 +101,7 @@ TEST(Spotting, FastDriverEqualsLiteralForAnyThreadCount) {
     EXPECT_GE(std::count(expected.begin(), expected.end(), '\n'), 5) << "too few detections to compare";
     for (unsigned threads : {1u, 2u, 3u, 8u}) {
         const window_scores scores = score_windows(set.speech, set.templates, threads);
-        EXPECT_EQ(text_of(detect_commands(scores)), expected) << threads << " threads";
+        EXPECT_EQ(text_of(detect_commands(scores).found), expected) << threads << " threads";
     }
     int on_threshold = 0;
     const window_scores scores = score_windows(set.speech, set.templates, 1);
@@ -100,3 +110,5 @@ TEST(Spotting, FastDriverEqualsLiteralForAnyThreadCount) {
             on_threshold += double(scores.at(w, c.first_template)) + scores.at(w, c.second_template) == c.threshold;
     EXPECT_GE(on_threshold, 1) << "the fixture no longer has a sum exactly on a threshold";
 }
+
+}  // namespace spotter

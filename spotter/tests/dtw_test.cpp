@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+namespace spotter {
 namespace {
 
 // Frames whose coefficient 0 takes the given values and the rest are 0.
@@ -145,3 +146,5 @@ TEST(Dtw, WindowBatchEqualsLiteralPerWindow) {
         }
     });
 }
+
+}  // namespace spotter

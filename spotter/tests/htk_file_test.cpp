@@ -1,30 +1,46 @@
 #include "spotter/htk_file.h"
 #include "spotter/htk_write.h"
 
+#include "base/testing/test_support.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <unistd.h>
 
+namespace spotter {
 namespace {
 
-std::string header(std::int32_t frames, std::uint16_t samp_size = 48) { return htk_bytes({}, frames, samp_size); }
+constexpr std::uint16_t mfcc = 6, has_e = 0x40, has_d = 0x100, has_a = 0x200, has_0 = 0x2000;
 
-std::string be_float(float f) {
-    std::string s;
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    append_be32(s, u);
-    return s;
+htk_header header_of(std::int32_t samples, std::uint16_t samp_size = 48, std::uint16_t kind = mfcc) {
+    htk_header h;
+    h.samples = samples;
+    h.samp_size = samp_size;
+    h.parm_kind = kind;
+    return h;
 }
+
+std::string header(std::int32_t frames, std::uint16_t samp_size = 48) {
+    return htk_bytes(header_of(frames, samp_size), {});
+}
+
+std::string be_float(float f) { return htk_bytes(header_of(0), {f}).substr(12); }
 
 std::vector<float> counting(int n) {
     std::vector<float> v(n);
     for (int i = 0; i < n; ++i) v[i] = float(i + 1);
     return v;
+}
+
+// The message of the htk_error that reading `bytes` throws, or "" if none.
+std::string refusal(const std::string& bytes) {
+    try {
+        read_htk_bytes(bytes, "bad.mfc");
+    } catch (const htk_error& e) {
+        return e.what();
+    }
+    return "";
 }
 
 }  // namespace
@@ -40,26 +56,60 @@ TEST(HtkConversions, BigEndianBytesGiveIntsAndFloats) {
     EXPECT_EQ(be32_to_float(minus_two), -2.0f);
 }
 
-TEST(HtkReader, FramesInFileOrderAndHeaderFieldsIgnored) {
+TEST(HtkReader, FramesInFileOrderWhateverThePeriodAndKind) {
     const std::vector<float> values = counting(24);
-    std::string bytes = htk_bytes(values, 2) + "trailing bytes are never read";
+    std::string bytes = htk_bytes(values) + "trailing bytes are never read";
     std::vector<std::string> warnings;
     const feature_seq seq = read_htk_bytes(bytes, "two.mfc", &warnings);
     EXPECT_EQ(seq.frames, 2);
     EXPECT_EQ(seq.coefs, values);
     EXPECT_EQ(seq.frame(1)[0], 13.0f);
+    EXPECT_EQ(seq.samp_period, 100000);
     EXPECT_TRUE(warnings.empty());
 
     for (int i = 4; i < 8; ++i) bytes[i] = char(0xa5);  // sampPeriod
     bytes[10] = char(0x12);                             // parmKind
     bytes[11] = char(0x34);
-    EXPECT_EQ(read_htk_bytes(bytes, "two.mfc").coefs, values);
+    const feature_seq odd = read_htk_bytes(bytes, "two.mfc");
+    EXPECT_EQ(odd.coefs, values);
+    EXPECT_EQ(odd.samp_period, std::int32_t(0xa5a5a5a5));
+}
+
+TEST(HtkReader, UsesTheFirstTwelveValuesOfFramesSampSizeApart) {
+    struct Case { int values; std::uint16_t kind; } cases[] = {
+        {12, mfcc}, {13, mfcc | has_0}, {13, mfcc | has_e}, {36, mfcc | has_d | has_a}, {39, mfcc | has_0 | has_d | has_a},
+    };
+    for (const auto& c : cases) {
+        std::vector<float> values;  // frame f, value k: f * 100 + k
+        for (int f = 0; f < 3; ++f)
+            for (int k = 0; k < c.values; ++k) values.push_back(float(f * 100 + k));
+        std::vector<std::string> warnings;
+        const auto bytes = htk_bytes(header_of(3, std::uint16_t(4 * c.values), c.kind), values);
+        const feature_seq seq = read_htk_bytes(bytes, "wide.mfc", &warnings);
+        ASSERT_EQ(seq.frames, 3) << c.values;
+        for (int f = 0; f < 3; ++f)
+            for (int k = 0; k < 12; ++k) EXPECT_EQ(seq.frame(f)[k], float(f * 100 + k)) << c.values << " values";
+        EXPECT_TRUE(warnings.empty()) << c.values;
+    }
+}
+
+TEST(HtkReader, NamesParameterKindsAsHtkSpellsThem) {
+    struct Case { std::uint16_t kind; const char* name; } cases[] = {
+        {mfcc, "MFCC"},
+        {mfcc | has_0 | has_d | has_a, "MFCC_0_D_A"},
+        {mfcc | has_e | has_d | has_a, "MFCC_E_D_A"},
+        {mfcc | has_d | has_a | 0x0080 | 0x0800, "MFCC_D_N_A_Z"},
+        {0, "WAVEFORM"},
+        {9 | 0x0400 | 0x1000, "USER_C_K"},
+        {0x3f, "kind 63"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(htk_kind_name(c.kind), c.name);
 }
 
 TEST(HtkReader, FileCutInsideFrameThreeIsZeroFilledWithWarning) {
     // Frames 0..2 whole would be 36 values; stop after 30 values and two
     // bytes of the 31st (1.5f = 3F C0 00 00 keeps its leading 3F C0).
-    std::string bytes = header(5) + htk_bytes(counting(30), 0).substr(12) + be_float(1.5f).substr(0, 2);
+    const std::string bytes = header(5) + htk_bytes(counting(30)).substr(12) + be_float(1.5f).substr(0, 2);
     std::vector<std::string> warnings;
     const feature_seq seq = read_htk_bytes(bytes, "cut.mfc", &warnings);
     ASSERT_EQ(seq.frames, 5);
@@ -68,63 +118,80 @@ TEST(HtkReader, FileCutInsideFrameThreeIsZeroFilledWithWarning) {
     EXPECT_EQ(seq.coefs[30], 1.5f);
     for (int i = 31; i < 60; ++i) EXPECT_EQ(seq.coefs[i], 0.0f) << i;
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("cut.mfc"), std::string::npos);
+    EXPECT_EQ(warnings[0], "cut.mfc: holds 2 whole frames of the 5 its header announces; the missing values read as 0");
 }
 
-TEST(HtkReader, ShortHeaderReadsWithZeroBytes) {
-    std::vector<std::string> warnings;
-    // 00 00 01 completed with a zero byte is 256 frames, all zeros.
-    const feature_seq seq = read_htk_bytes(std::string("\0\0\1", 3), "stub.mfc", &warnings);
-    EXPECT_EQ(seq.frames, 256);
-    EXPECT_EQ(seq.coefs, std::vector<float>(256 * 12, 0.0f));
-    EXPECT_FALSE(warnings.empty());
-    EXPECT_EQ(read_htk_bytes("", "empty.mfc").frames, 0);
-}
-
-TEST(HtkReader, OtherSampSizeIsSplitTwelveValuesAFrameWithWarning) {
-    const std::vector<float> values = counting(26);  // two frames of 13
-    std::vector<std::string> warnings;
-    const feature_seq seq = read_htk_bytes(htk_bytes(values, 2, 52), "wide.mfc", &warnings);
-    EXPECT_EQ(seq.frame(1)[0], 13.0f);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("sampSize is 52"), std::string::npos);
-}
-
-TEST(HtkReader, RefusesNegativeAndAbsurdFrameCounts) {
+TEST(HtkReader, RefusesWhatCannotBeParameterFrames) {
     const std::int32_t absurd = std::int32_t(htk_max_missing_frames + 11);
     struct Case { std::string bytes; const char* reason; } cases[] = {
-        {header(-1), "negative"},
-        {header(std::numeric_limits<std::int32_t>::min()), "negative"},
-        {header(std::numeric_limits<std::int32_t>::max()), "holds only 0"},
+        {"", "bad.mfc: 0 bytes, shorter than the 12-byte header of an HTK parameter file"},
+        {std::string("\0\0\1", 3), "bad.mfc: 3 bytes, shorter"},
+        {std::string(11, '\0'), "bad.mfc: 11 bytes, shorter"},
+        {std::string(4096, '\0'), "bad.mfc: parameter kind WAVEFORM with sampSize 0: korvid needs frames of at least 12"},
+        {htk_bytes(header_of(1, 24, mfcc | 0x0400), std::vector<float>(6)), "parameter kind MFCC_C with sampSize 24"},
+        {htk_bytes(header_of(1, 78, mfcc | has_0 | has_d | has_a), std::vector<float>(20)),
+         "parameter kind MFCC_0_D_A with sampSize 78"},
+        {header(-1), "bad.mfc: negative frame count -1"},
+        {header(std::numeric_limits<std::int32_t>::min()), "negative frame count"},
+        {header(std::numeric_limits<std::int32_t>::max()), "frames of 48 bytes but the file holds only 0"},
         {header(absurd) + std::string(10 * 48, '\0'), "holds only 10"},
+        {header(absurd, 156) + std::string(10 * 156 + 155, '\0'), "holds only 10"},
+        {"3500000 LEFT\n", "(it looks like a text file, not an HTK parameter file)"},
     };
     for (const auto& c : cases) {
-        try {
-            read_htk_bytes(c.bytes, "bad.mfc");
-            ADD_FAILURE() << "accepted " << c.reason;
-        } catch (const htk_error& e) {
-            EXPECT_NE(std::string(e.what()).find("bad.mfc"), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-        }
+        const std::string message = refusal(c.bytes);
+        EXPECT_NE(message.find(c.reason), std::string::npos) << c.reason << "\ngot: " << message;
     }
     // Right at the limit the file is still read, zero-filled.
     const std::int32_t limit = std::int32_t(htk_max_missing_frames + 10);
     EXPECT_EQ(read_htk_bytes(header(limit) + std::string(10 * 48, '\0'), "edge.mfc").frames, limit);
 }
 
-TEST(HtkReader, PathOverloadReadsFileAndNamesMissingOne) {
-    const auto dir = std::filesystem::temp_directory_path() / ("htk_reader_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "a.mfc").string();
-    write_htk(path, counting(12));
-    EXPECT_EQ(read_htk_file(path).coefs, counting(12));
-    try {
-        read_htk_file((dir / "missing.mfc").string());
-        ADD_FAILURE() << "missing file accepted";
-    } catch (const htk_error& e) {
-        EXPECT_NE(std::string(e.what()).find("missing.mfc"), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos);
-    }
-    EXPECT_THROW(read_htk_file(dir.string()), htk_error);
-    std::filesystem::remove_all(dir);
+TEST(HtkReader, CompressedKindIsReadWithAWarning) {
+    std::vector<std::string> warnings;
+    read_htk_bytes(htk_bytes(header_of(1, 48, mfcc | has_d | has_a | 0x0400), counting(12)), "c.mfc", &warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("c.mfc: parameter kind MFCC_D_A_C holds compressed"), std::string::npos);
 }
+
+TEST(HtkReader, FileReaderAgreesWithTheByteReaderAndNamesFailures) {
+    base::testing::ScratchDir dir("htk");
+    // Whole, cut inside a frame, wide frames, and bytes past the promised frames.
+    const std::string samples[] = {
+        htk_bytes(counting(36)),
+        header(5) + htk_bytes(counting(30)).substr(12) + be_float(1.5f).substr(0, 2),
+        htk_bytes(header_of(2, 156, mfcc | has_0 | has_d | has_a), counting(78)),
+        htk_bytes(counting(24)) + std::string(5000, 'x'),
+    };
+    for (const std::string& bytes : samples) {
+        base::testing::write_file(dir / "a.mfc", bytes);
+        std::vector<std::string> from_file, from_bytes;
+        const feature_seq seq = read_htk_file((dir / "a.mfc").string(), &from_file);
+        EXPECT_EQ(seq.coefs, read_htk_bytes(bytes, (dir / "a.mfc").string(), &from_bytes).coefs);
+        EXPECT_EQ(seq.frames, read_htk_bytes(bytes, "x").frames);
+        EXPECT_EQ(from_file, from_bytes);
+    }
+    struct Case { std::string path, reason; } cases[] = {
+        {(dir / "missing.mfc").string(), "cannot open " + (dir / "missing.mfc").string() + ": No such file"},
+        {dir.path().string(), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read_htk_file(c.path);
+            ADD_FAILURE() << c.path << " accepted";
+        } catch (const base::file_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(HtkReader, RecognisesParameterFilesForTheResultCheck) {
+    const std::string wide = htk_bytes(header_of(2, 156, mfcc | has_0 | has_d | has_a), counting(78));
+    EXPECT_TRUE(looks_like_htk_file(wide, std::int64_t(wide.size())));
+    EXPECT_TRUE(looks_like_htk_file(header(0), 12));
+    for (const std::string& text : {std::string(""), std::string("3500000 LEFT\n500000 RIGHT\n"), header(-3),
+                                    std::string(12, '\0')})
+        EXPECT_FALSE(looks_like_htk_file(text, std::int64_t(text.size()))) << text;
+}
+
+}  // namespace spotter

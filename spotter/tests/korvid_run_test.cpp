@@ -1,163 +1,194 @@
-// Runs the korvid program itself in a scratch folder.
+// Runs the korvid program itself in a scratch folder, as a user would.
 #include "spotter/htk_write.h"
 #include "spotter/templates.h"
 
+#include "base/testing/test_support.h"
 #include "literal_spotter.h"
 #include "planted_speech.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
+namespace spotter {
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+namespace fs = std::filesystem;
+using base::testing::folder_entries;
+using base::testing::read_file;
+using base::testing::RunResult;
+using base::testing::ScratchDir;
 
-class KorvidRun : public ::testing::Test {
-public:
-    fs::path dir;
-    spotting_set set;
+const std::string korvid = KORVID_PATH;
 
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("korvid_run_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        set = planted_set(2, {12, 9, 15, 10, 14, 11}, 800, 32.0f);
-        write_set(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+// Speech with template copies planted in it, the six templates, and what
+// the literal spotter finds in them.
+struct spotting_folder {
+    ScratchDir dir{"korvid"};
+    spotting_set set = planted_set(2, {12, 9, 15, 10, 14, 11}, 800, 32.0f);
 
-    void write_set(const fs::path& where) {
-        write_htk((where / "speech.mfc").string(), set.speech.coefs);
+    spotting_folder() { write_set(dir.path()); }
+
+    void write_set(const fs::path& where) const {
+        write_htk_file(where / "speech.mfc", set.speech.coefs);
         for (std::size_t k = 0; k < template_files.size(); ++k)
-            write_htk((where / template_files[k]).string(), set.templates[k].coefs);
+            write_htk_file(where / template_files[k], set.templates[k].coefs);
     }
-
-    struct outcome { int status; std::string out, err; };
-
-    outcome run(const std::string& args) {
-        const std::string cmd = "cd '" + dir.string() + "' && '" KORVID_PATH "' " + args + " >stdout 2>stderr";
-        const int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"), slurp(dir / "stderr")};
+    std::string expected() const { return literal::spot(set.speech, set.templates); }
+    RunResult run(const std::vector<std::string>& args = {}, const std::string& stdin_text = "") const {
+        return base::testing::run(dir.path(), korvid, args, stdin_text);
     }
-
-    void write_bytes(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
+    void write(const std::string& name, const std::string& bytes) const { base::testing::write_file(dir / name, bytes); }
+    std::string read(const std::string& name) const { return read_file(dir / name); }
+    // No hidden temporaries or other leftovers beside the inputs.
+    bool only(std::vector<std::string> extra = {}) const {
+        std::vector<std::string> names = {"speech.mfc"};
+        names.insert(names.end(), template_files.begin(), template_files.end());
+        names.insert(names.end(), extra.begin(), extra.end());
+        std::sort(names.begin(), names.end());
+        return folder_entries(dir.path()) == names;
     }
 };
 
+htk_header header_of(std::int32_t samples, std::int32_t period = 100000, std::uint16_t samp_size = 48,
+                     std::uint16_t kind = 6) {
+    htk_header h;
+    h.samples = samples;
+    h.period = period;
+    h.samp_size = samp_size;
+    h.parm_kind = kind;
+    return h;
+}
+
+// The speech with every frame widened to 39 values (MFCC_0_D_A): its own
+// twelve first, then 27 others that must not change the result.
+std::string as_mfcc_0_d_a(const feature_seq& speech) {
+    std::vector<float> values;
+    for (int f = 0; f < speech.frames; ++f) {
+        values.insert(values.end(), speech.frame(f), speech.frame(f) + 12);
+        for (int k = 12; k < 39; ++k) values.push_back(float(k * 1000 + f));
+    }
+    return htk_bytes(header_of(speech.frames, 100000, 156, 6 | 0x2000 | 0x100 | 0x200), values);
+}
+
+// The fixture's speech ends inside a LEFT run, whose best window starts at
+// frame 770: no line for it, but a warning.
+std::string open_left_run(std::uint64_t frame_period = 100000) {
+    return "korvid: warning: LEFT still below its threshold when the windows ran out (best window at " +
+           std::to_string(770 * frame_period) + "); no line written for it\n";
+}
+
+// Every time in a result, times `factor`.
+std::string scaled_times(const std::string& result, double factor) {
+    std::string out;
+    std::istringstream in(result);
+    std::uint64_t time;
+    std::string word;
+    while (in >> time >> word) out += std::to_string(std::uint64_t(double(time) * factor)) + " " + word + "\n";
+    return out;
+}
+
 }  // namespace
 
-TEST_F(KorvidRun, WritesWhatTheLiteralSpotterFindsForAnyThreadCount) {
-    const std::string expected = literal::spot(set.speech, set.templates);
+TEST(KorvidRun, WritesWhatTheLiteralSpotterFindsForAnyThreadCount) {
+    const spotting_folder f;
+    const std::string expected = f.expected();
     ASSERT_FALSE(expected.empty());
-    for (const char* threads : {"", "--threads 1", "--threads 3"}) {
-        const auto r = run(threads);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--threads", "1"}, {"--threads=3"}}) {
+        const RunResult r = f.run(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(slurp(dir / "result"), expected) << threads;
+        EXPECT_EQ(r.err, open_left_run());
+        EXPECT_EQ(f.read("result"), expected) << args.size();
     }
 }
 
-TEST_F(KorvidRun, NamedFilesAndTemplateFolder) {
-    fs::create_directories(dir / "t");
-    write_set(dir / "t");
-    fs::rename(dir / "t" / "speech.mfc", dir / "other.mfc");
-    for (const char* name : template_files) fs::remove(dir / name);
-    const auto r = run("--templates t other.mfc out.txt ignored-extra");
+TEST(KorvidRun, NamedFilesTemplateFolderStandardStreamsAndExtraArguments) {
+    const spotting_folder f;
+    fs::create_directories(f.dir / "t");
+    f.write_set(f.dir / "t");
+    fs::rename(f.dir / "t" / "speech.mfc", f.dir / "other.mfc");
+    for (const char* name : template_files) fs::remove(f.dir / name);
+    const RunResult r = f.run({"--templates", "t", "other.mfc", "out.txt", "ignored-extra"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(slurp(dir / "out.txt"), literal::spot(set.speech, set.templates));
+    EXPECT_EQ(r.err, "korvid: warning: ignoring extra argument 'ignored-extra'\n" + open_left_run());
+    EXPECT_EQ(f.read("out.txt"), f.expected());
+
+    const RunResult piped = f.run({"--templates=t", "-", "-"}, f.read("other.mfc"));
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, f.expected());
 }
 
-TEST_F(KorvidRun, TemplatesLongerThan199Frames) {
-    set = planted_set(4, {30, 205, 12, 9, 20, 16}, 700, 32.0f);
-    write_set(dir);
-    const auto r = run("");
+TEST(KorvidRun, TemplatesLongerThan199Frames) {
+    spotting_folder f;
+    f.set = planted_set(4, {30, 205, 12, 9, 20, 16}, 700, 32.0f);
+    f.write_set(f.dir.path());
+    const RunResult r = f.run();
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(slurp(dir / "result"), literal::spot(set.speech, set.templates));
+    EXPECT_EQ(f.read("result"), f.expected());
 }
 
-TEST_F(KorvidRun, BadInputFailsAndKeepsTheOldResult) {
-    struct Case { const char* name; std::function<void(KorvidRun&)> spoil; const char* message; } cases[] = {
-        {"missing speech", [](KorvidRun& t) { fs::remove(t.dir / "speech.mfc"); },
-         "cannot open speech.mfc: No such file or directory"},
-        {"missing template", [](KorvidRun& t) { fs::remove(t.dir / "right_real2.mfc"); },
-         "cannot open right_real2.mfc"},
-        {"two-frame template",
-         [](KorvidRun& t) { write_htk((t.dir / "straight_real.mfc").string(), std::vector<float>(24, 1.0f)); },
-         "straight_real.mfc: template has 2 frames"},
-        {"absurd frame count", [](KorvidRun& t) { t.write_bytes("speech.mfc", htk_bytes({}, 2000000000)); },
-         "speech.mfc: header announces 2000000000 frames"},
-        {"negative frame count", [](KorvidRun& t) { t.write_bytes("left_real.mfc", htk_bytes({}, -5)); },
-         "left_real.mfc: negative frame count"},
+TEST(KorvidRun, SpeechFiles) {
+    const std::string kept = "kept\n";
+    using speech_bytes = std::function<std::string(const feature_seq&)>;
+    using result_text = std::function<std::string(const spotting_folder&)>;
+    struct Case {
+        const char* name;
+        speech_bytes speech;  // what speech.mfc holds
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // all of stderr after success, part of it after failure
+        result_text result;
     };
-    for (const auto& c : cases) {
-        SetUp();
-        std::ofstream(dir / "result") << "kept\n";
-        c.spoil(*this);
-        const auto r = run("");
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
-        EXPECT_EQ(slurp(dir / "result"), "kept\n") << c.name;
-        for (const auto& entry : fs::directory_iterator(dir))
-            EXPECT_NE(entry.path().filename().string().front(), '.') << c.name << ": stray temporary " << entry.path();
-    }
-    SetUp();
-    fs::remove(dir / "speech.mfc");
-    run("");
-    EXPECT_FALSE(fs::exists(dir / "result")) << "result created for a failed run";
-}
-
-TEST_F(KorvidRun, ShortOrOddFilesAreReadWithWarnings) {
-    // A speech file cut after 500 of its 800 frames, and a template with sampSize 52.
-    std::string speech = htk_bytes(set.speech.coefs, set.speech.frames);
-    speech.resize(12 + 500 * 48 + 7);
-    write_bytes("speech.mfc", speech);
-    write_bytes("left_real2.mfc", htk_bytes(set.templates[1].coefs, set.templates[1].frames, 52));
-    const auto r = run("");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("warning: speech.mfc: holds 500 whole frames of the 800"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("warning: left_real2.mfc: sampSize is 52"), std::string::npos) << r.err;
-
-    feature_seq cut = set.speech;
-    std::fill(cut.coefs.begin() + 500 * 12 + 1, cut.coefs.end(), 0.0f);
-    cut.coefs[500 * 12] = read_htk_bytes(speech, "x").coefs[500 * 12];
-    EXPECT_EQ(slurp(dir / "result"), literal::spot(cut, set.templates));
-}
-
-TEST_F(KorvidRun, ResultThatCannotBeWrittenIsAnError) {
-    fs::create_directories(dir / "taken");
-    for (const char* result : {"no/such/folder/result", "taken"}) {
-        const auto r = run(std::string("speech.mfc ") + result);
-        EXPECT_EQ(r.status, 1) << result;
-        EXPECT_NE(r.err.find(result), std::string::npos) << r.err;
-    }
-    for (const auto& entry : fs::directory_iterator(dir))
-        EXPECT_NE(entry.path().filename().string().front(), '.') << "stray temporary " << entry.path();
-}
-
-TEST_F(KorvidRun, HelpAndUsageErrors) {
-    const auto help = run("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: korvid"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir / "result"));
-
-    for (const char* bad : {"--threads 0", "--threads x", "--bogus", "--templates"}) {
-        const auto r = run(bad);
-        EXPECT_EQ(r.status, 2) << bad;
-        EXPECT_NE(r.err.find("usage: korvid"), std::string::npos) << bad;
+    const result_text literal = [](const spotting_folder& f) { return f.expected(); };
+    const result_text unchanged = [&](const spotting_folder&) { return kept; };
+    const auto with = [](htk_header h) { return [h](const feature_seq& s) { return htk_bytes(h, s.coefs); }; };
+    const Case cases[] = {
+        {"0 bytes", [](const feature_seq&) { return std::string(); }, {}, 1,
+         "korvid: speech.mfc: 0 bytes, shorter than the 12-byte header of an HTK parameter file\n", unchanged},
+        {"header only", [](const feature_seq&) { return htk_bytes(header_of(0), {}); }, {}, 0, "",
+         [](const spotting_folder&) { return std::string(); }},
+        {"39 values, MFCC_0_D_A", as_mfcc_0_d_a, {}, 0, open_left_run(), literal},
+        {"sampSize 20", [](const feature_seq&) { return htk_bytes(header_of(0, 100000, 20, 6 | 0x40), {}); }, {}, 1,
+         "korvid: speech.mfc: parameter kind MFCC_E with sampSize 20: korvid needs frames of at least 12", unchanged},
+        {"sampPeriod 50", with(header_of(800, 50)), {}, 0,
+         "korvid: warning: speech.mfc: sampPeriod in the header is 50, but the result counts 100000 units of 100 ns "
+         "a frame (--frame-period sets the frame shift)\n" + open_left_run(),
+         literal},
+        {"sampPeriod 50000 with --frame-period 50000", with(header_of(800, 50000)), {"--frame-period", "50000"}, 0,
+         open_left_run(50000),
+         [](const spotting_folder& f) { return scaled_times(f.expected(), 0.5); }},
+        {"--frame-period 200000 on a 100000 file", with(header_of(800)), {"--frame-period=200000"}, 0,
+         "korvid: warning: speech.mfc: sampPeriod in the header is 100000, but the result counts 200000 units of "
+         "100 ns a frame (--frame-period sets the frame shift)\n" + open_left_run(200000),
+         [](const spotting_folder& f) { return scaled_times(f.expected(), 2.0); }},
+        {"a text file", [](const feature_seq&) { return std::string("3500000 LEFT\n500000 RIGHT\n"); }, {}, 1,
+         "(it looks like a text file, not an HTK parameter file)", unchanged},
+        {"huge nSamples in a small file",
+         [](const feature_seq& s) {
+             return htk_bytes(header_of(2000000000), std::vector<float>(s.coefs.begin(), s.coefs.begin() + 120));
+         },
+         {}, 1, "korvid: speech.mfc: header announces 2000000000 frames of 48 bytes but the file holds only 10\n",
+         unchanged},
+        {"swapped arguments", [](const feature_seq& s) { return htk_bytes(s.coefs); }, {"result", "speech.mfc"}, 1,
+         "korvid: result file speech.mfc looks like an HTK parameter file; arguments swapped?", unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const spotting_folder f;
+        const std::string speech = c.speech(f.set.speech);
+        f.write("speech.mfc", speech);
+        f.write("result", kept);
+        const RunResult r = f.run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status == 0) EXPECT_EQ(r.err, c.message);
+        else EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(f.read("result"), c.result(f));
+        EXPECT_EQ(f.read("speech.mfc"), speech);
+        EXPECT_TRUE(f.only({"result"}));
     }
 }
+
+}  // namespace spotter

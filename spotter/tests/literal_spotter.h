@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace literal {
+namespace spotter::literal {
 
 inline float frame_distance(const float* a, const float* b) {
     float sum = 0.0f;
@@ -84,4 +84,4 @@ inline std::string spot(const feature_seq& speech, const std::vector<feature_seq
     return out;
 }
 
-}  // namespace literal
+}  // namespace spotter::literal

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace spotter {
+
 struct spotting_set {
     feature_seq speech;
     std::vector<feature_seq> templates;
@@ -42,3 +44,5 @@ inline spotting_set planted_set(unsigned seed, const std::vector<int>& lengths, 
     set.speech = to_seq(std::move(speech));
     return set;
 }
+
+}  // namespace spotter

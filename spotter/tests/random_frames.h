@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+namespace spotter {
+
 enum class value_kind {
     continuous,  // wide range, so that sums round
     small_ints,  // few distinct values: many equal candidates and exact sums
@@ -37,3 +39,5 @@ inline std::vector<float> random_frames(std::mt19937& rng, int frames, value_kin
     }
     return v;
 }
+
+}  // namespace spotter

@@ -1,0 +1,92 @@
+#include "spotter/htk_file.h"
+
+#include <array>
+#include <cstring>
+
+namespace spotter {
+
+std::int32_t be32_to_int(const unsigned char* bytes) {
+    const std::uint32_t u = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+                            (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+    return static_cast<std::int32_t>(u);
+}
+
+float be32_to_float(const unsigned char* bytes) {
+    const std::uint32_t u = static_cast<std::uint32_t>(be32_to_int(bytes));
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+namespace {
+
+std::uint16_t be16(const unsigned char* bytes) { return std::uint16_t((bytes[0] << 8) | bytes[1]); }
+
+htk_header parse(std::string_view first_bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(first_bytes.data());
+    return {be32_to_int(b), be32_to_int(b + 4), be16(b + 8), be16(b + 10)};
+}
+
+// A header made of letters, digits, punctuation and blanks is the start of a
+// text file (a result file, a label file) given in the place of a parameter file.
+bool text_like(std::string_view header_bytes) {
+    for (const char c : header_bytes)
+        if (!((c >= 0x20 && c < 0x7f) || c == '\n' || c == '\r' || c == '\t')) return false;
+    return true;
+}
+
+[[noreturn]] void refuse(std::string_view name, std::string_view first_bytes, const std::string& reason) {
+    std::string message = std::string(name) + ": " + reason;
+    if (text_like(first_bytes.substr(0, htk_header_bytes)))
+        message += " (it looks like a text file, not an HTK parameter file)";
+    throw htk_error(message);
+}
+
+}  // namespace
+
+std::string htk_kind_name(std::uint16_t parm_kind) {
+    static constexpr std::array<const char*, 13> bases{
+        "WAVEFORM", "LPC", "LPREFC", "LPCEPSTRA", "LPDELCEP", "IREFC", "MFCC",
+        "FBANK",    "MELSPEC", "USER", "DISCRETE", "PLP", "ANON",
+    };
+    // Qualifier bits in the order in which the names usually spell them.
+    static constexpr struct { std::uint16_t bit; const char* suffix; } qualifiers[] = {
+        {0x0040, "_E"}, {0x2000, "_0"}, {0x0100, "_D"}, {0x0080, "_N"}, {0x0200, "_A"},
+        {0x8000, "_T"}, {0x0800, "_Z"}, {0x0400, "_C"}, {0x1000, "_K"}, {0x4000, "_V"},
+    };
+    const unsigned base = parm_kind & 0x3f;
+    std::string name = base < bases.size() ? bases[base] : "kind " + std::to_string(base);
+    for (const auto& q : qualifiers)
+        if (parm_kind & q.bit) name += q.suffix;
+    return name;
+}
+
+htk_header checked_htk_header(std::string_view first_bytes, std::int64_t file_bytes, std::string_view name) {
+    const htk_header h = parse(first_bytes);
+    if (h.samp_size < htk_frame_bytes || h.samp_size % 4 != 0)
+        refuse(name, first_bytes,
+               "parameter kind " + htk_kind_name(h.parm_kind) + " with sampSize " + std::to_string(h.samp_size) +
+                   ": korvid needs frames of at least 12 four-byte values (sampSize 48 or more, a multiple of 4)");
+    if (h.samples < 0)
+        refuse(name, first_bytes, "negative frame count " + std::to_string(h.samples) + " in the header");
+    if (file_bytes >= 0) {
+        const std::int64_t whole_frames = (file_bytes - htk_header_bytes) / h.samp_size;
+        if (h.samples - whole_frames > htk_max_missing_frames)
+            refuse(name, first_bytes,
+                   "header announces " + std::to_string(h.samples) + " frames of " + std::to_string(h.samp_size) +
+                       " bytes but the file holds only " + std::to_string(whole_frames));
+    }
+    return h;
+}
+
+bool looks_like_htk_file(std::string_view first_bytes, std::int64_t file_bytes) {
+    if (first_bytes.size() < std::size_t(htk_header_bytes)) return false;
+    try {
+        checked_htk_header(first_bytes, file_bytes, "");
+        return true;
+    } catch (const htk_error&) {
+        return false;
+    }
+}
+
+}  // namespace spotter
