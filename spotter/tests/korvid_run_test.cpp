@@ -8,10 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVID_HAS_ASAN 1
+#endif
+#endif
+#ifndef KORVID_HAS_ASAN
+#define KORVID_HAS_ASAN 0
+#endif
 
 namespace spotter {
 namespace {
@@ -188,6 +199,201 @@ TEST(KorvidRun, SpeechFiles) {
         EXPECT_EQ(f.read("result"), c.result(f));
         EXPECT_EQ(f.read("speech.mfc"), speech);
         EXPECT_TRUE(f.only({"result"}));
+    }
+}
+
+TEST(KorvidRun, SpeechCutShortIsZeroFilledWithAWarning) {
+    spotting_folder f;
+    // Cut after 500 of the 800 frames and 7 bytes into the next one.
+    std::string speech = htk_bytes(f.set.speech.coefs);
+    speech.resize(12 + 500 * 48 + 7);
+    f.write("speech.mfc", speech);
+    const RunResult r = f.run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.rfind("korvid: warning: speech.mfc: holds 500 whole frames of the 800 its header announces; "
+                          "the missing values read as 0\n", 0), 0u) << r.err;
+    std::fill(f.set.speech.coefs.begin() + 500 * 12 + 1, f.set.speech.coefs.end(), 0.0f);
+    f.set.speech.coefs[500 * 12] = read_htk_bytes(speech, "x").coefs[500 * 12];
+    EXPECT_EQ(f.read("result"), f.expected());
+}
+
+TEST(KorvidRun, TemplatesThatCannotBeUsedFailAndKeepTheOldResult) {
+    struct Case { const char* name; std::function<void(const spotting_folder&)> spoil; std::string message; } cases[] = {
+        {"missing speech", [](const spotting_folder& f) { fs::remove(f.dir / "speech.mfc"); },
+         "korvid: cannot open speech.mfc: No such file or directory\n"},
+        {"missing template", [](const spotting_folder& f) { fs::remove(f.dir / "right_real2.mfc"); },
+         "korvid: cannot open right_real2.mfc: No such file or directory\n"},
+        {"two-frame template",
+         [](const spotting_folder& f) { write_htk_file(f.dir / "straight_real.mfc", std::vector<float>(24, 1.0f)); },
+         "korvid: straight_real.mfc: template has 2 frames; at least 3 are needed\n"},
+        {"negative frame count", [](const spotting_folder& f) { f.write("left_real.mfc", htk_bytes(header_of(-5), {})); },
+         "korvid: left_real.mfc: negative frame count -5 in the header\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const spotting_folder f;
+        f.write("result", "kept\n");
+        c.spoil(f);
+        const RunResult r = f.run();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(f.read("result"), "kept\n");
+    }
+}
+
+TEST(KorvidRun, ResultTargets) {
+    struct Case {
+        const char* name;
+        std::function<void(const spotting_folder&)> prepare;
+        std::string result_arg;
+        int status;
+        std::string message;  // part of stderr
+        std::function<void(const spotting_folder&, const RunResult&)> check;
+    };
+    const auto kept_speech = [](const spotting_folder& f, const RunResult&) {
+        EXPECT_EQ(f.read("speech.mfc"), htk_bytes(f.set.speech.coefs));
+    };
+    const Case cases[] = {
+        {"the speech file itself", [](const spotting_folder&) {}, "speech.mfc", 1,
+         "korvid: result file speech.mfc is the speech file speech.mfc; nothing written\n", kept_speech},
+        {"a link to the speech file", [](const spotting_folder& f) { fs::create_symlink("speech.mfc", f.dir / "out"); },
+         "out", 1, "korvid: result file out is the speech file speech.mfc; nothing written\n", kept_speech},
+        {"a hard link to a template",
+         [](const spotting_folder& f) { fs::create_hard_link(f.dir / "right_real.mfc", f.dir / "out"); }, "out", 1,
+         "korvid: result file out is the template right_real.mfc; nothing written\n",
+         [](const spotting_folder& f, const RunResult&) {
+             EXPECT_EQ(f.read("right_real.mfc"), htk_bytes(f.set.templates[2].coefs));
+         }},
+        {"another parameter file", [](const spotting_folder& f) { f.write("other.mfc", htk_bytes(header_of(0), {})); },
+         "other.mfc", 1, "korvid: result file other.mfc looks like an HTK parameter file; arguments swapped?",
+         [](const spotting_folder& f, const RunResult&) { EXPECT_EQ(f.read("other.mfc"), htk_bytes(header_of(0), {})); }},
+        {"a link to an earlier result",
+         [](const spotting_folder& f) {
+             fs::create_directory(f.dir / "keep");
+             f.write("keep/real", "old\n");
+             fs::create_symlink("keep/real", f.dir / "out");
+         },
+         "out", 0, "",
+         [](const spotting_folder& f, const RunResult&) {
+             EXPECT_TRUE(fs::is_symlink(f.dir / "out"));
+             EXPECT_EQ(f.read("keep/real"), f.expected());
+             EXPECT_EQ(folder_entries(f.dir / "keep"), std::vector<std::string>{"real"});
+         }},
+        {"standard output", [](const spotting_folder&) {}, "-", 0, "",
+         [](const spotting_folder& f, const RunResult& r) {
+             EXPECT_EQ(r.out, f.expected());
+             EXPECT_TRUE(f.only());
+         }},
+        {"/dev/stdout", [](const spotting_folder&) {}, "/dev/stdout", 0, "",
+         [](const spotting_folder& f, const RunResult& r) { EXPECT_EQ(r.out, f.expected()); }},
+        {"a folder", [](const spotting_folder& f) { fs::create_directory(f.dir / "taken"); }, "taken", 1,
+         "taken: Is a directory", [](const spotting_folder& f, const RunResult&) { EXPECT_TRUE(f.only({"taken"})); }},
+        {"a missing folder", [](const spotting_folder&) {}, "no/such/folder/result", 1,
+         "no/such/folder/result: No such file or directory",
+         [](const spotting_folder& f, const RunResult&) { EXPECT_TRUE(f.only()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const spotting_folder f;
+        c.prepare(f);
+        const RunResult r = f.run({"speech.mfc", c.result_arg});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        c.check(f, r);
+    }
+}
+
+TEST(KorvidRun, WritesAFifoInPlace) {
+    const spotting_folder f;
+    ASSERT_EQ(::mkfifo((f.dir / "pipe").c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] { got = f.read("pipe"); });
+    const RunResult r = f.run({"speech.mfc", "pipe"});
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(got, f.expected());
+    EXPECT_TRUE(f.only({"pipe"}));
+}
+
+TEST(KorvidRun, AKilledRunKeepsTheEarlierResultAndTheNextRunClearsUp) {
+    if (!base::testing::strace_available()) GTEST_SKIP() << "strace is missing";
+    const spotting_folder f;
+    f.write("result", "kept\n");
+    const RunResult killed = base::testing::run_killed_at(f.dir.path(), "rename", 1, korvid);
+    EXPECT_EQ(killed.signal, 9);
+    EXPECT_EQ(f.read("result"), "kept\n");
+    EXPECT_EQ(f.run().status, 0);
+    EXPECT_EQ(f.read("result"), f.expected());
+    EXPECT_TRUE(f.only({"result"}));
+}
+
+TEST(KorvidRun, AFullDiskIsAnErrorAndTheEarlierResultStays) {
+    base::testing::SmallDisk disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    const spotting_folder f;
+    base::testing::write_file(disk / "result", "kept\n");
+    // Fill the disk to its last byte.
+    const fs::path filler = disk / "filler";
+    base::testing::write_file(filler, "");
+    while (fs::file_size(filler) < 64 * 1024) {
+        std::ofstream out(filler, std::ios::binary | std::ios::app);
+        if (!(out << std::string(4096, 'f')).flush()) break;
+    }
+    const RunResult r = f.run({"speech.mfc", (disk / "result").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find((disk / "result").string() + ": No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(disk / "result"), "kept\n");
+    EXPECT_EQ(folder_entries(disk.path()), (std::vector<std::string>{"filler", "result"}));
+}
+
+TEST(KorvidRun, BigFilesAreNeverReadWhole) {
+#if defined(__SANITIZE_ADDRESS__) || KORVID_HAS_ASAN
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+    // 2 GB files, sparse: one of zeros, one whose header announces the 800
+    // frames of speech that follow. A reader that takes in the whole file
+    // cannot stay within the 1 GB of address space.
+    const spotting_folder f;
+    base::testing::write_file(f.dir / "zeros.mfc", "");
+    fs::resize_file(f.dir / "zeros.mfc", std::uintmax_t{2} << 30);
+    fs::copy_file(f.dir / "speech.mfc", f.dir / "long.mfc");
+    fs::resize_file(f.dir / "long.mfc", std::uintmax_t{2} << 30);
+    const std::string limited = "ulimit -v 1048576 && " + base::testing::shell_quote(korvid);
+    const RunResult zeros = base::testing::run_shell(f.dir.path(), limited + " zeros.mfc out");
+    EXPECT_EQ(zeros.status, 1);
+    EXPECT_EQ(zeros.err, "korvid: zeros.mfc: parameter kind WAVEFORM with sampSize 0: korvid needs frames of at "
+                         "least 12 four-byte values (sampSize 48 or more, a multiple of 4)\n");
+    const RunResult speech = base::testing::run_shell(f.dir.path(), limited + " long.mfc out");
+    EXPECT_EQ(speech.status, 0) << speech.err;
+    EXPECT_EQ(f.read("out"), f.expected());
+#endif
+}
+
+TEST(KorvidRun, CommandLine) {
+    const spotting_folder f;
+    struct Case { std::vector<std::string> args; int status; std::string out_starts, err; } cases[] = {
+        {{"--help"}, 0, "usage: korvid [options] [speech [result]]\n", ""},
+        {{"-h"}, 0, "usage: korvid", ""},
+        {{"--version"}, 0, "korvid 1.", ""},
+        {{"--bogus"}, 2, "", "korvid: unknown option '--bogus' (try 'korvid --help')\n"},
+        {{"--bogus=1", "speech.mfc"}, 2, "", "korvid: unknown option '--bogus' (try 'korvid --help')\n"},
+        {{"--templates"}, 2, "", "korvid: option '--templates' needs a value (try 'korvid --help')\n"},
+        {{"--threads", "0"}, 2, "",
+         "korvid: --threads needs a whole number from 1 to 1024, not '0' (try 'korvid --help')\n"},
+        {{"--threads=x"}, 2, "", "korvid: --threads needs a whole number from 1 to 1024, not 'x'"},
+        {{"--frame-period", "0"}, 2, "", "korvid: --frame-period needs a whole number from 1 to 2147483647, not '0'"},
+        {{"--frame-period=1.5"}, 2, "", "not '1.5'"},
+        {{"--frame-period", "-100000"}, 2, "", "not '-100000'"},
+        {{"--frame-period", "99999999999"}, 2, "", "not '99999999999'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const RunResult r = f.run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out.rfind(c.out_starts, 0), 0u) << r.out;
+        if (c.status == 0) EXPECT_EQ(r.err, "");
+        else EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_TRUE(f.only()) << "nothing written";
     }
 }
 
