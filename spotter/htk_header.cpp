@@ -47,7 +47,7 @@ bool text_like(std::string_view header_bytes) {
 std::string htk_kind_name(std::uint16_t parm_kind) {
     static constexpr std::array<const char*, 13> bases{
         "WAVEFORM", "LPC", "LPREFC", "LPCEPSTRA", "LPDELCEP", "IREFC", "MFCC",
-        "FBANK",    "MELSPEC", "USER", "DISCRETE", "PLP", "ANON",
+        "FBANK", "MELSPEC", "USER", "DISCRETE", "PLP", "ANON",
     };
     // Qualifier bits in the order in which the names usually spell them.
     static constexpr struct { std::uint16_t bit; const char* suffix; } qualifiers[] = {

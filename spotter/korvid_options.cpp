@@ -44,8 +44,8 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
         opt.threads = unsigned(positive_whole("--threads", v, max_threads, "a whole number"));
     });
     cl.option("--frame-period", "UNITS",
-              "frame shift of the speech in 100 ns units, for the times in the\nresult (default 100000, 10 ms); "
-              "the file's own sampPeriod is\nnot trusted",
+              "the speech's frame shift in 100 ns units, for the times\nin the result (default 100000, 10 ms; "
+              "the file's\nown sampPeriod is not trusted)",
               [&opt](std::string_view v) {
                   opt.frame_period =
                       std::uint64_t(positive_whole("--frame-period", v, max_frame_period, "a whole number"));
