@@ -2,15 +2,23 @@
 // Everything lumeo keeps between calls: the run-wide model, filters, operator
 // session and click store, and the images and files of the current video.
 #include "tracker.h"
+
+#include "base/output_file.h"
 #include "ui/operator.h"
 
 #include <opencv2/videoio.hpp>
 
-#include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tracker {
+
+// A listed video that was not tracked, and why.
+struct skipped_video {
+    std::string video_name;
+    std::string reason;
+};
 
 struct lumeo_state {
     std::string folder = "videos/";  // holds list.txt and the videos
@@ -25,6 +33,8 @@ struct lumeo_state {
     cv::Point click_point{0, 0};
     bool clicks_wanted = false;
 
+    std::vector<skipped_video> skipped;
+
     // The current video.
     std::string video_name;
     cv::VideoCapture capture;
@@ -32,7 +42,8 @@ struct lumeo_state {
     cv::Mat work_image;
     cv::Mat ycrcb_image;
     cv::Mat skin_mask;
-    std::unique_ptr<std::FILE, ui::file_closer> feature_file;
+    // Replaces the earlier feature file only once the video's tracking ends.
+    std::optional<base::OutputFile> feature_file;
     cv::Point left_hand;
     cv::Point right_hand;
 };
@@ -49,7 +60,9 @@ void place_hands_by_mouse(lumeo_state& state);
 cv::Point ask_click(lumeo_state& state);
 
 // One list entry from opening its video to the end-of-video key. A video
-// that cannot be opened or read is reported on stderr and skipped.
+// that is missing, not a regular file, unreadable or not decodable is
+// reported on stderr, never opened as a video when it is not a regular file,
+// and added to state.skipped.
 void run_video(lumeo_state& state, const std::string& entry);
 
 // One tracked frame; false when the next frame could not be grabbed.

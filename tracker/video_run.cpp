@@ -1,12 +1,17 @@
 #include "lumeo_state.h"
 
+#include "base/messages.h"
+
 #include <opencv2/imgproc.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <stdexcept>
 
 namespace tracker {
 
@@ -20,49 +25,60 @@ const cv::Scalar black(0, 0, 0);
 constexpr int left_rows[] = {-15, 25}, left_cols[] = {-10, 10};
 constexpr int right_rows[] = {-15, 30}, right_cols[] = {-15, 15};
 
-void warn(const std::string& message) { std::cerr << "lumeo: " << message << std::endl; }
+void skip(lumeo_state& state, const std::string& reason) {
+    std::cerr << "lumeo: skipping " << base::printable(state.video_name) << ": " << reason << std::endl;
+    state.skipped.push_back({state.video_name, reason});
+}
+
+// Why a listed name cannot be a video, judged without opening anything but
+// a regular file: opening a FIFO would wait for a writer forever.
+std::optional<std::string> unusable_video(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::string("cannot open: ") + std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return "a folder, not a video file";
+    if (S_ISFIFO(info.st_mode)) return "a FIFO, not a video file";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device, not a video file";
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::string("cannot open: ") + std::strerror(errno);
+    ::close(fd);
+    return std::nullopt;
+}
 
 bool open_video(lumeo_state& state) {
-    // Checked first: given a missing file, the capture would try every
-    // back end in turn and print their complaints.
-    if (!std::ifstream(state.video_name)) {
-        warn(state.video_name + ": cannot open video (missing or unreadable), skipping it");
-        return false;
-    }
-    state.capture.open(state.video_name);
+    state.capture.open(state.video_name, cv::CAP_FFMPEG);
     if (!state.capture.isOpened()) {
-        warn(state.video_name + ": cannot open video, skipping it");
+        skip(state, "cannot open it as a video");
         return false;
     }
     if (!state.capture.read(state.frame) || state.frame.empty()) {
-        warn(state.video_name + ": cannot read the first frame, skipping the video");
         state.capture.release();
+        skip(state, "cannot read its first frame");
         return false;
     }
     return true;
 }
 
-void create_feature_file(lumeo_state& state, const std::string& feature_name) {
-    state.feature_file.reset(std::fopen(feature_name.c_str(), "w"));
-    if (!state.feature_file)
-        throw std::runtime_error(feature_name + ": cannot create feature file: " +
-                                 std::strerror(errno));
-}
-
 void write_feature_line(lumeo_state& state) {
     const cv::Mat& l = state.kalman_left.statePost;
     const cv::Mat& r = state.kalman_right.statePost;
-    std::fprintf(state.feature_file.get(), "%f %f %f %f %f %f %f %f\n",
-                 double(l.at<float>(0)), double(l.at<float>(1)), double(l.at<float>(2)),
-                 double(l.at<float>(3)), double(r.at<float>(0)), double(r.at<float>(1)),
-                 double(r.at<float>(2)), double(r.at<float>(3)));
-}
-
-void close_feature_file(lumeo_state& state, const std::string& feature_name) {
-    std::FILE* file = state.feature_file.release();
-    const bool failed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0 || failed)
-        throw std::runtime_error(feature_name + ": cannot write feature file");
+    std::string& out = state.feature_file->buffer();
+    const std::size_t start = out.size();
+    for (std::size_t room = 256;; room *= 2) {
+        out.resize(start + room);
+        const int length = std::snprintf(out.data() + start, room, "%f %f %f %f %f %f %f %f\n",
+                                          double(l.at<float>(0)), double(l.at<float>(1)),
+                                          double(l.at<float>(2)), double(l.at<float>(3)),
+                                          double(r.at<float>(0)), double(r.at<float>(1)),
+                                          double(r.at<float>(2)), double(r.at<float>(3)));
+        if (length >= 0 && static_cast<std::size_t>(length) < room) {
+            out.resize(start + static_cast<std::size_t>(length));
+            break;
+        }
+    }
+    // A reader at the other end of a FIFO follows the lines as they come.
+    if (state.feature_file->in_place()) state.feature_file->flush();
+    else state.feature_file->flush_if_full();
 }
 
 }  // namespace
@@ -102,12 +118,12 @@ void run_video(lumeo_state& state, const std::string& entry) {
     state.video_name = state.folder + entry;
     const std::string feature_name = feature_path(state.folder, entry);
     say(feature_name + "\n");
-    if (feature_name == state.video_name) {
-        warn(entry + ": the feature file would replace the video itself, skipping it");
-        return;
-    }
+    if (const auto reason = unusable_video(state.video_name)) return skip(state, *reason);
+    if (feature_name == state.video_name || base::same_file(feature_name, state.video_name))
+        return skip(state, "its feature file " + base::printable(feature_name) + " would replace the video itself");
     if (!open_video(state)) return;
-    create_feature_file(state, feature_name);
+    state.feature_file.emplace(feature_name);
+    ui::note(state.session, "video " + entry);
 
     prepare_frame(state.frame, state.work_image);
     convert_colour(state.work_image, state.ycrcb_image);
@@ -124,14 +140,16 @@ void run_video(lumeo_state& state, const std::string& entry) {
     // prepared but not tracked.
     for (int index = 0; index < state.capture.get(cv::CAP_PROP_FRAME_COUNT) - 1; ++index) {
         if (!track_frame(state)) {
-            warn(state.video_name + ": frame " + std::to_string(index + 1) +
-                 " cannot be grabbed although the video reports more; ending its tracking");
+            std::cerr << "lumeo: " << base::printable(state.video_name) << ": frame " << index + 1
+                      << " cannot be grabbed although the video reports more; ending its tracking" << std::endl;
             break;
         }
     }
+    // Tracking has ended: the new feature file replaces the earlier one now,
+    // not at the key that closes the video.
+    state.feature_file->commit();
+    state.feature_file.reset();
     ui::wait_key(state.session);
-
-    close_feature_file(state, feature_name);
     state.capture.release();
 }
 

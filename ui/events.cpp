@@ -1,7 +1,10 @@
 #include "events.h"
 
+#include "base/input_file.h"
+#include "base/messages.h"
+#include "base/output_file.h"
+
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -27,6 +30,16 @@ std::string format_event(const operator_event& event) {
     if (event.type == operator_event::kind::click)
         return "click " + std::to_string(event.x) + " " + std::to_string(event.y);
     return "key " + std::to_string(event.code);
+}
+
+std::string format_events(const std::vector<operator_event>& events) {
+    std::string text;
+    for (const operator_event& event : events) text += format_event(event) + "\n";
+    return text;
+}
+
+void write_events(const std::string& path, const std::vector<operator_event>& events) {
+    base::write_file(path, format_events(events));
 }
 
 namespace {
@@ -56,16 +69,16 @@ operator_event parse_line(const std::vector<std::string_view>& words, const std:
     if (type == "click" && words.size() == 3) {
         int x = 0, y = 0;
         if (parse_int(words[1], x) && parse_int(words[2], y)) return click_event(x, y);
-        throw std::runtime_error(where + ": click needs two whole numbers X Y");
+        throw base::file_error(where + ": click needs two whole numbers X Y");
     }
     if (type == "key" && words.size() == 2) {
         int code = 0;
         if (parse_int(words[1], code)) return key_event(code);
-        throw std::runtime_error(where + ": key needs a whole number CODE");
+        throw base::file_error(where + ": key needs a whole number CODE");
     }
-    if (type == "click") throw std::runtime_error(where + ": expected 'click X Y'");
-    if (type == "key") throw std::runtime_error(where + ": expected 'key CODE'");
-    throw std::runtime_error(where + ": unknown event '" + std::string(type) + "'");
+    if (type == "click") throw base::file_error(where + ": expected 'click X Y'");
+    if (type == "key") throw base::file_error(where + ": expected 'key CODE'");
+    throw base::file_error(where + ": unknown event '" + base::printable(type) + "'");
 }
 
 }  // namespace
@@ -78,13 +91,12 @@ std::vector<operator_event> read_events(std::istream& in, const std::string& nam
         if (words.empty() || words[0].front() == '#') continue;
         events.push_back(parse_line(words, name + ":" + std::to_string(number)));
     }
-    if (in.bad()) throw std::runtime_error(name + ": read error");
+    if (in.bad()) throw base::file_error(name + ": read error");
     return events;
 }
 
 std::vector<operator_event> read_events(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot open event file");
+    std::istringstream in(base::read_whole_file(path));
     return read_events(in, path);
 }
 

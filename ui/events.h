@@ -22,8 +22,11 @@ struct operator_event {
 operator_event click_event(int x, int y);
 operator_event key_event(int code);
 
-// The line of an event, without its newline.
+// The line of an event, without its newline; the text of several, one a
+// line, and the file of them.
 std::string format_event(const operator_event& event);
+std::string format_events(const std::vector<operator_event>& events);
+void write_events(const std::string& path, const std::vector<operator_event>& events);
 
 // Reads an event file. Throws std::runtime_error naming the file, the line
 // and the reason for any line that is not an event.

@@ -4,9 +4,8 @@
 
 #include <X11/Xlib.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 namespace ui {
@@ -22,24 +21,17 @@ bool display_available() {
 
 namespace {
 
-void deliver_click(operator_session& session, int x, int y) {
-    record(session, click_event(x, y));
+// An operator's click is on disk before it is acted on; a replayed one is
+// already in the replay file and goes out with the next block.
+void deliver_click(operator_session& session, int x, int y, bool live) {
+    const std::string line = format_event(click_event(x, y));
+    if (live) session.journal.append_now(line);
+    else session.journal.append_later(line);
     if (session.on_click) session.on_click(x, y);
 }
 
 void on_mouse(int event, int x, int y, int, void* data) {
     handle_mouse(*static_cast<operator_session*>(data), event, x, y);
-}
-
-// The journal is created fresh: an existing file may hold an earlier
-// session's clicks, which must never be overwritten or mixed into.
-std::FILE* create_journal(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wx");
-    if (file != nullptr) return file;
-    if (errno == EEXIST)
-        throw std::runtime_error(path + ": journal file already exists; record into a new file "
-                                        "(replay this one to continue its session)");
-    throw std::runtime_error(path + ": cannot create journal file: " + std::strerror(errno));
 }
 
 }  // namespace
@@ -64,14 +56,17 @@ void handle_mouse(operator_session& session, int event, int x, int y) {
     session.double_click_pending = event == cv::EVENT_LBUTTONDBLCLK;
     session.double_click_at = cv::Point(x, y);
     if ((event == cv::EVENT_LBUTTONDOWN && !echo) || event == cv::EVENT_LBUTTONDBLCLK)
-        deliver_click(session, x, y);
+        deliver_click(session, x, y, true);
 }
 
 void open_session(operator_session& session, const operator_options& options) {
     session.options = options;
     if (!options.replay_file.empty()) session.replay = read_events(options.replay_file);
     session.next_event = 0;
-    if (!options.record_file.empty()) session.journal.reset(create_journal(options.record_file));
+    if (!options.record_file.empty())
+        session.journal.create(options.record_file);
+    else if (!options.journal_folder.empty())
+        session.journal.create_dated(options.journal_folder, options.journal_prefix, std::time(nullptr));
     if (options.use_window && display_available()) {
         cv::namedWindow(window_name, cv::WINDOW_AUTOSIZE | cv::WINDOW_GUI_NORMAL);
         cv::setMouseCallback(window_name, on_mouse, &session);
@@ -83,25 +78,26 @@ void show(operator_session& session, const cv::Mat& image) {
     if (session.window_open) cv::imshow(window_name, image);
 }
 
+void close_session(operator_session& session) { session.journal.close(); }
+
 void record(operator_session& session, const operator_event& event) {
-    if (!session.journal) return;
-    const std::string line = format_event(event) + "\n";
-    if (std::fputs(line.c_str(), session.journal.get()) == EOF ||
-        std::fflush(session.journal.get()) != 0)
-        throw std::runtime_error(session.options.record_file +
-                                 ": cannot write journal: " + std::strerror(errno));
+    session.journal.append_now(format_event(event));
 }
+
+void note(operator_session& session, const std::string& text) { session.journal.append_later("# " + text); }
 
 int wait_key(operator_session& session) {
     while (session.next_event < session.replay.size()) {
         const operator_event event = session.replay[session.next_event++];
         if (event.type == operator_event::kind::click) {
-            deliver_click(session, event.x, event.y);
+            deliver_click(session, event.x, event.y, false);
             continue;
         }
-        record(session, event);
+        session.journal.append_later(format_event(event));
         return event.code;
     }
+    // Live from here: the replayed part of the journal reaches the disk first.
+    session.journal.flush();
     if (!session.window_open) {
         if (!session.options.replay_file.empty())
             throw std::runtime_error(session.options.replay_file +

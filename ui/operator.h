@@ -3,12 +3,11 @@
 // its keys and its clicks, either live from a HighGUI window or replayed
 // from an event file, optionally journalled to a file as they happen.
 #include "events.h"
+#include "journal.h"
 
 #include <opencv2/core.hpp>
 
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,11 @@ inline constexpr const char* window_name = "Test";
 struct operator_options {
     std::string replay_file;  // events come from here first, when set
     std::string record_file;  // every event is written here, when set
-    bool use_window = true;   // false: never open a window
-};
-
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    // Without record_file: every event is written to a new file
+    // PREFIX-YYYYMMDD-HHMMSS.events in this folder, when set.
+    std::string journal_folder;
+    std::string journal_prefix = "session";
+    bool use_window = true;  // false: never open a window
 };
 
 // The window's mouse handler keeps a pointer to the session, so a session
@@ -40,7 +39,7 @@ struct operator_session {
     std::function<void(int x, int y)> on_click;  // left presses during waits
     std::vector<operator_event> replay;          // events still to be replayed
     std::size_t next_event = 0;
-    std::unique_ptr<std::FILE, file_closer> journal;
+    ui::journal journal;
     bool double_click_pending = false;  // see on_mouse in operator.cpp
     cv::Point double_click_at;
 };
@@ -48,25 +47,34 @@ struct operator_session {
 // True when a window can be opened (an X display is reachable).
 bool display_available();
 
-// Reads the replay file, creates the journal (never an existing file) and
-// opens the window "Test" when options.use_window and a display exist.
+// Reads the replay file, creates the journal (never over an existing file)
+// and opens the window "Test" when options.use_window and a display exist.
 // Throws std::runtime_error naming the file and the reason on failure.
 void open_session(operator_session& session, const operator_options& options);
+
+// Writes out and closes the journal; throws when its last lines cannot be
+// written.
+void close_session(operator_session& session);
 
 // Shows the image in the window, when one is open.
 void show(operator_session& session, const cv::Mat& image);
 
 // Waits for one key and returns its code; clicks during the wait go to
 // session.on_click. Replayed events come first; once they run out the wait
-// goes on live in the window. Throws std::runtime_error when no source of
-// events is left.
+// goes on live in the window. Every event is journalled. Throws
+// std::runtime_error when no source of events is left.
 int wait_key(operator_session& session);
 
 // The window's mouse handler: a left press or left double click is a click
 // (journalled, then passed to session.on_click); everything else is ignored.
 void handle_mouse(operator_session& session, int event, int x, int y);
 
-// Writes one event to the journal, when one is open, and flushes it.
+// Writes an operator's event to the journal, when one is open; it is on disk
+// when this returns. Replayed events are journalled by wait_key in blocks.
 void record(operator_session& session, const operator_event& event);
+
+// A comment line ("# TEXT") in the journal for a person who reads or edits
+// it; a replay skips it. It goes out with the next event.
+void note(operator_session& session, const std::string& text);
 
 }  // namespace ui

@@ -52,13 +52,19 @@ near "$(column videos/take1.txt 1 11)" 60 4 || fail "keep: left x follows the ha
 near "$(column videos/take1.txt 2 11)" 70 1 || fail "keep: left y stays"
 near "$(column videos/take1.txt 6 11)" 80 3 || fail "keep: right y follows the clicks"
 awk 'NR == 11 && !($3 > 0 && $8 > 0) { exit 1 }' videos/take1.txt || fail "keep: velocities point the way the hands move"
-[ -s err.txt ] && fail "keep: unexpected stderr: $(cat err.txt)"
+# The session is journalled by default, to a new file in the videos folder
+# whose name is the only line on stderr.
+journal=$(sed -n 's/^lumeo: journal of this session: \(videos\/lumeo-[0-9]\{8\}-[0-9]\{6\}\.events\) .*/\1/p' err.txt)
+expect_eq "$(wc -l < err.txt)" 1 "keep: stderr holds the journal's name only: $(cat err.txt)"
+[ -f "$journal" ] || fail "keep: default journal '$journal' missing"
+expect_eq "$(grep -v '^#' "$journal")" "$(grep -v '^#' events.txt)" "keep: default journal holds every event"
+expect_eq "$(grep '^#' "$journal")" "# video take1.avi" "keep: the journal marks where each video begins"
 
 # --- a recorded session replays to byte-identical feature files
 "$bin/lumeo" --replay events.txt --record journal.txt >/dev/null 2>&1
 expect_eq "$?" 0 "record: exit status"
 cp videos/take1.txt first.txt
-expect_eq "$(grep -v '^#' events.txt)" "$(cat journal.txt)" "record: journal holds every replayed event"
+expect_eq "$(grep -v '^#' events.txt)" "$(grep -v '^#' journal.txt)" "record: journal holds every replayed event"
 "$bin/lumeo" --replay journal.txt >/dev/null 2>&1
 cmp -s first.txt videos/take1.txt || fail "record: replayed journal gives other features"
 cp journal.txt journal.before
@@ -90,14 +96,18 @@ expect_eq "$(cut -d' ' -f1-4 videos/take1.txt | sort -u)" "0.000000 0.000000 0.0
 near "$(column videos/take1.txt 5 1)" 93.671 0.001 || fail "manual: right filter starts at 41, corrected towards 120"
 
 # --- fewer than two skin blobs: manual placement at once; a missing video is
-# skipped; an entry whose feature file would be the video itself is refused
+# skipped; an entry whose feature file would be the video itself is refused;
+# the others are done and the run ends with a summary and status 1
 setup single
 echo "missing.avi x.txt one.avi" > videos/list.txt
 echo "not a video" > videos/x.txt
 { echo "key 32"; echo "click 80 60"; echo "key 32"; echo "click 80 60"; echo "key 32"
   for k in 0 1 2; do echo "click 80 60"; echo "key 32"; done; echo "key 32"; } > events.txt
 "$bin/lumeo" --replay events.txt >out.txt 2>err.txt
-expect_eq "$?" 0 "single: exit status"
+expect_eq "$?" 1 "single: exit status"
+expect_eq "$(sed -n '/2 of 3 listed videos were skipped/,$p' err.txt | cut -d: -f2 | tail -2)" \
+    "   videos/missing.avi
+   videos/x.txt" "single: summary names the skipped videos"
 expect_eq "$(head -1 out.txt)" "videos/missing.txt" "single: missing entry still announced"
 grep -q 'videos/missing.avi' err.txt || fail "single: missing video named on stderr"
 [ -e videos/missing.txt ] && fail "single: no feature file for a missing video"
@@ -141,14 +151,17 @@ lines=$(wc -l < videos/cut.txt)
 expect_eq "$(grep -c '^Give right hand position$' out.txt)" "$lines" "cut: one line per tracked frame"
 
 # --- several entries on one line; running out of events without a display
+# in the middle of the second video leaves its earlier feature file as it was
 setup runout
 echo "take1.avi  gone.avi" > videos/list.txt
+echo "earlier features" > videos/gone.txt
 { take1_events; echo "key 32"; echo "key 32"; echo "click 120 60"; echo "key 32"; } > events.txt
 "$bin/lumeo" --replay events.txt >out.txt 2>err.txt
 [ "$?" -ne 0 ] || fail "runout: must fail when the events run out"
 grep -q 'events.txt' err.txt || fail "runout: message names the event file"
 expect_eq "$(wc -l < videos/take1.txt)" 11 "runout: first video complete"
-expect_eq "$(wc -l < videos/gone.txt)" 1 "runout: lines written so far are kept"
+expect_eq "$(cat videos/gone.txt)" "earlier features" "runout: interrupted video's earlier features kept"
+expect_eq "$(ls -A videos | grep -c '^\.')" 0 "runout: no hidden leftovers"
 expect_eq "$(grep -c '^videos/' out.txt)" 2 "runout: both entries announced"
 
 # --- start-up errors name the file and exit non-zero
@@ -165,9 +178,14 @@ head -c 47 statistics.bin > short.bin
 "$bin/lumeo" --replay events.txt --videos elsewhere >/dev/null 2>err.txt
 [ "$?" -ne 0 ] && grep -q 'elsewhere/list.txt' err.txt || fail "errors: missing list"
 "$bin/lumeo" --help >help.txt 2>&1
-[ "$?" -eq 0 ] && grep -q 'usage: lumeo' help.txt || fail "errors: --help"
-"$bin/lumeo" --bogus >/dev/null 2>&1
-[ "$?" -ne 0 ] || fail "errors: unknown option accepted"
+[ "$?" -eq 0 ] && grep -q 'usage: lumeo' help.txt && grep -q -- '--no-record' help.txt || fail "errors: --help"
+"$bin/lumeo" --bogus >/dev/null 2>err.txt
+expect_eq "$?:$(cat err.txt)" "2:lumeo: unknown option '--bogus' (try 'lumeo --help')" "errors: unknown option"
+"$bin/lumeo" --replay events.txt --record j.events --no-record >/dev/null 2>err.txt
+expect_eq "$?" 2 "errors: --record with --no-record"
+"$bin/lumeo" --replay= >/dev/null 2>err.txt
+expect_eq "$?" 2 "errors: empty --replay"
+expect_eq "$(ls videos | grep -c events)" 0 "errors: no journal from a run that could not start"
 
 # --- another folder, with a dot in its name; an empty list ends at once
 setup folder

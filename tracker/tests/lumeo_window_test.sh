@@ -2,8 +2,9 @@
 # lumeo in a real window "Test", driven by xdotool; run under with-xvfb.
 # The operator keeps the proposal, clicks the right hand in every frame (once
 # with a quick double click) and closes the video; the journal of the session
-# must replay headless to the same feature file. Then the first half of that
-# journal is replayed in the window and the operator finishes live.
+# must replay headless to the same feature file. Then the session is resumed
+# from the first half of that journal and the operator finishes live: the
+# new default journal holds the whole session.
 # Usage: lumeo_window_test.sh BIN_DIR
 set -uo pipefail
 bin=$(cd "$1" && pwd)
@@ -74,7 +75,7 @@ operate_frames 0
 [ "$(grep -c '^Give right hand position$' out.txt)" -eq 11 ] || fail "one prompt per frame"
 [ "$(head -1 out.txt)" == "videos/take1.txt" ] || fail "feature path first"
 
-expected=$({ echo "key 32"; echo "key 32"
+expected=$({ echo "# video take1.avi"; echo "key 32"; echo "key 32"
     for k in $(seq 0 10); do
         y=$((60 + 2 * k))
         [ "$k" -eq 3 ] && echo "click 118 $y"
@@ -90,14 +91,20 @@ cmp -s window.txt videos/take1.txt || fail "replayed journal gives other feature
 cmp -s out.txt replay_out.txt || fail "replayed console differs"
 
 # The first five frames come from the file, the rest from the operator.
-head -13 journal.txt > partial.txt
-journal=journal2.txt
-start_lumeo --replay partial.txt --record "$journal"
+grep -v '^#' journal.txt | head -13 > partial.txt
+start_lumeo --replay partial.txt
+for _ in $(seq 100); do
+    journal=$(sed -n 's/^lumeo: journal of this session: \(.*\.events\) .*/\1/p' err.txt)
+    [ -n "$journal" ] && break
+    sleep 0.05
+done
+[ -f "$journal" ] || { echo "no default journal named on stderr: $(cat err.txt)" >&2; exit 1; }
 keys_done=7
 wait_keys "$keys_done"
 operate_frames 5
 [ "$status" -eq 0 ] || fail "continued: exit status $status: $(cat err.txt)"
-cmp -s journal.txt journal2.txt || fail "continued: journal differs from the whole session"
+cmp -s journal.txt "$journal" || fail "continued: journal differs from the whole session:
+$(diff journal.txt "$journal")"
 cmp -s window.txt videos/take1.txt || fail "continued: features differ from the whole session"
 
 if [ "$failures" -ne 0 ]; then echo "$failures failure(s)" >&2; exit 1; fi

@@ -1,13 +1,17 @@
 #include "ui/operator.h"
 
+#include "base/testing/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/highgui.hpp>
 
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,31 +19,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+using base::testing::read_file;
 
 class SessionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("ui_tests_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string write(const std::string& name, const std::string& text) {
-        const fs::path path = dir / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
+        base::testing::write_file(dir / name, text);
+        return (dir / name).string();
     }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string read(const fs::path& path) { return read_file(path); }
 
-    fs::path dir;
+    base::testing::ScratchDir dir{"ui"};
 };
 
 // Headless sessions: events come only from the replay file.
@@ -97,15 +87,71 @@ TEST_F(SessionTest, JournalHoldsReplayedEventsInOrderAsTheyHappen) {
     const fs::path journal = dir / "journal.txt";
     ui::operator_session session;
     ui::open_session(session, headless(
-        write("in.txt", "# old session\nclick 10 20\n\nclick 11 21\nkey 32\nkey 27\n"),
+        write("in.txt", "# old session\nclick 10 20\n\nclick 11 21\nkey 32\nkey 27\nkey 99\n"),
         journal.string()));
 
     ui::wait_key(session);
-    // Flushed as it happens: readable while the session is still open.
-    EXPECT_EQ(read(journal), "click 10 20\nclick 11 21\nkey 32\n");
+    ui::note(session, "take2.avi");
     ui::wait_key(session);
+    // An operator's event is on disk at once, and everything before it too,
+    // while the session is still open; replayed events not yet waited for
+    // are not in the journal.
     ui::record(session, ui::click_event(5, 6));
-    EXPECT_EQ(read(journal), "click 10 20\nclick 11 21\nkey 32\nkey 27\nclick 5 6\n");
+    EXPECT_EQ(read(journal), "click 10 20\nclick 11 21\nkey 32\n# take2.avi\nkey 27\nclick 5 6\n");
+    ui::close_session(session);
+    EXPECT_EQ(read(journal), "click 10 20\nclick 11 21\nkey 32\n# take2.avi\nkey 27\nclick 5 6\n");
+}
+
+TEST_F(SessionTest, ReplayedEventsAreOnDiskBeforeTheWaitGoesLive) {
+    const fs::path journal = dir / "journal.txt";
+    ui::operator_session session;
+    ui::open_session(session, headless(write("in.txt", "click 1 2\nkey 32\nclick 3 4\n"), journal.string()));
+    ui::wait_key(session);
+    EXPECT_THROW(ui::wait_key(session), std::runtime_error);  // no window to go on in
+    EXPECT_EQ(read(journal), "click 1 2\nkey 32\nclick 3 4\n");
+}
+
+TEST_F(SessionTest, DatedJournalsOfOneSecondNeverShareAFile) {
+    fs::create_directory(dir / "videos");
+    const std::time_t when = std::time(nullptr);
+    ui::journal journals[3];
+    std::vector<std::string> names;
+    for (int run = 0; run < 3; ++run) {
+        journals[run].create_dated(dir / "videos", "lumeo", when);
+        journals[run].append_now("key " + std::to_string(run));
+        names.push_back(journals[run].path().filename().string());
+    }
+    char stamp[32];
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string name = std::string("lumeo-") + stamp;
+    EXPECT_EQ(names, (std::vector<std::string>{name + ".events", name + "-2.events", name + "-3.events"}));
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(read(dir / "videos" / names[run]), "key " + std::to_string(run) + "\n");
+}
+
+TEST_F(SessionTest, JournalIsNewOrWrittenInPlaceNeverReplaced) {
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::string through_pipe;
+    std::thread reader([&] { through_pipe = read(dir / "pipe"); });
+    {
+        ui::journal journal;
+        journal.create(dir / "pipe");
+        journal.append_now("key 32");
+    }
+    reader.join();
+    EXPECT_EQ(through_pipe, "key 32\n");
+
+    fs::create_directory(dir / "folder");
+    ui::journal journal;
+    EXPECT_THROW(journal.create(dir / "folder"), std::runtime_error);
+    EXPECT_THROW(journal.create(dir / "missing" / "journal"), std::runtime_error);
+    fs::create_symlink("target.events", dir / "link.events");
+    journal.create(dir / "link.events");
+    journal.append_now("key 1");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.events"));
+    EXPECT_EQ(read(dir / "target.events"), "key 1\n");
 }
 
 TEST_F(SessionTest, RecordedJournalReplaysToTheSameEvents) {

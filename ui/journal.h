@@ -1,0 +1,58 @@
+#pragma once
+// The journal of an operator session: one line per event, in a file that
+// only ever grows and that no run overwrites.
+//
+// An operator's own event is on disk before the program acts on it, so no
+// click is lost when the run is killed or the machine stops. Events replayed
+// from a file already exist elsewhere; they are kept in memory and written
+// in blocks, so that a long replay costs no system call per event, and are
+// all on disk before the first live event is waited for.
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+class journal {
+public:
+    journal() = default;
+    journal(const journal&) = delete;
+    journal& operator=(const journal&) = delete;
+    // Writes what is held back (errors are lost here; close() reports them).
+    ~journal();
+
+    // Creates `path`, which must not exist yet: an existing file may hold an
+    // earlier session. A FIFO or a character device is written in place.
+    void create(const std::filesystem::path& path);
+    // Creates a new file PREFIX-YYYYMMDD-HHMMSS.events in `folder`, `when` in
+    // local time, or PREFIX-YYYYMMDD-HHMMSS-2.events and so on when the name
+    // is taken, so that runs started in the same second never share one.
+    void create_dated(const std::filesystem::path& folder, std::string_view prefix, std::time_t when);
+
+    bool is_open() const noexcept { return fd_ >= 0; }
+    const std::filesystem::path& path() const noexcept { return path_; }
+
+    // A line written and synced before returning.
+    void append_now(std::string_view line);
+    // A line held in memory until a block is full or flush() is called.
+    void append_later(std::string_view line);
+    // Writes and syncs what is held.
+    void flush();
+    // flush(), then closes the file.
+    void close();
+
+private:
+    void open_descriptor(int fd, const std::filesystem::path& path, bool regular);
+    void write_out(std::string_view data);
+    void write_held();
+    void sync();
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool regular_ = true;  // FIFOs and devices are not synced
+    bool unsynced_ = false;
+    std::string held_;
+};
+
+}  // namespace ui
