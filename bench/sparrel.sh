@@ -1,6 +1,7 @@
 #!/bin/bash
-# sparrel against awk doing the same filter on 2 million label lines: the two
-# header lines replaced, garbage and silence labels dropped, stop at ".".
+# sparrel against awk doing the same filter on 2 million label lines: garbage
+# and silence labels dropped from every list of an MLF that holds two, each
+# list keeping its pattern line.
 # Environment: BIN (programs), WORK (scratch folder).
 set -euo pipefail
 dir="$WORK/sparrel"
@@ -8,8 +9,7 @@ mkdir -p "$dir"
 input="$dir/labels_2m.mlf"
 lines=2000000
 
-# A mix of kept labels and the four dropped ones, then a second list that
-# must not be copied.
+# A mix of kept labels and the four dropped ones, then a short second list.
 LC_ALL=C awk -v n="$lines" 'BEGIN {
   split("LEFT garbage RIGHT silence STRAIGHT GARBAGE nod SILENCE shake sil Garbage point_left", w, " ")
   print "#!MLF!#"; print "\"*/recording.rec\""
@@ -19,12 +19,12 @@ LC_ALL=C awk -v n="$lines" 'BEGIN {
     printf "%.0f %.0f %s\n", t, t + d, w[i % 12 + 1]
     t += d
   }
-  print "."; print "0 1 after_the_end"; print "."
+  print "."; print "\"*/second.rec\""; print "0 1 after_the_end"; print "1 2 silence"; print "."
 }' > "$input"
 
-filter='BEGIN { printf "#!MLF!#\n\"*/full.lab\"\n" }
-NR <= 2 { next }
-$1 == "." { exit }
+filter='NR == 1 { print; next }
+!in_list { if (lists++) print "."; print; in_list = 1; next }
+$1 == "." { in_list = 0; next }
 $3 != "garbage" && $3 != "GARBAGE" && $3 != "silence" && $3 != "SILENCE" { print $1, $2, $3 }
 END { printf "." }'
 
@@ -52,7 +52,7 @@ sparrel_s=$(best_of_3 run_sparrel)
 awk_s=$(best_of_3 run_awk)
 cmp "$dir/out_sparrel.mlf" "$dir/out_awk.mlf"
 
-echo "input: $lines label lines, $(wc -c < "$input") bytes; kept $(( $(wc -l < "$dir/out_sparrel.mlf") - 2 )) lines"
+echo "input: $lines label lines, $(wc -c < "$input") bytes; $(wc -l < "$dir/out_sparrel.mlf") output lines"
 echo "sparrel: ${sparrel_s} s   awk (${awk_version}): ${awk_s} s   (best of 3, same output)"
 awk -v s="$sparrel_s" -v a="$awk_s" 'BEGIN { printf "sparrel/awk time ratio: %.2f (target <= 0.5)\n", s / a }'
 # On Debian, awk is mawk unless gawk is installed; show mawk's figure too when both are there.

@@ -1,17 +1,23 @@
 // sparrel's reading: the garbage and silence filter over a whole label file.
-// Its output is a label file of kept lines only, so filtering it again must
-// give it back unchanged.
+// The fast filter must agree with the plain one, refusals included, and its
+// output, a label file of kept lines only, must filter to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
+#include <optional>
+#include <string>
 
 #include "labels/garbage_filter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const labels::FilterResult once = labels::filter_garbage_and_silence(input);
-    const labels::FilterResult twice = labels::filter_garbage_and_silence(once.text);
-    if (twice.text != once.text || !twice.incomplete_tail.empty()) std::abort();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::optional<std::string> once;
+    try {
+        once = labels::filter_garbage_and_silence(input, "fuzz.mlf");
+    } catch (const labels::format_error&) {
+        // Refused with a message naming the line: what text that is no label file should get.
+    }
+    if (once != labels::filter_garbage_and_silence_plainly(input)) std::abort();
+    if (once && labels::filter_garbage_and_silence(*once, "once.mlf") != *once) std::abort();
     return 0;
 }

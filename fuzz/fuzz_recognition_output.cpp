@@ -1,5 +1,5 @@
-// The renderer's reading of recognition output: header words, then
-// (start, end, label) triples read as words; start times become frame numbers.
+// The renderer's reading of recognition output: the first label list of a
+// label file, read line by line; start times become frame numbers.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -7,16 +7,18 @@
 #include <string>
 #include <string_view>
 
-#include "recognition_output.h"
+#include "renderer/recognition_output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        std::istringstream in(text);
-        const auto frames = renderer::read_start_frames(in, "recout_short");
+        std::ostringstream warnings;
+        const auto frames = renderer::start_frames_of(renderer::read_label_starts(text, "recout_short", warnings),
+                                                      "recout_short");
         std::ostringstream out;
         renderer::write_start_frames(out, frames);
     } catch (const std::runtime_error&) {
+        // Refused with a message: what a bad file should get.
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,35 +13,48 @@ inline bool is_garbage_or_silence(std::string_view label) noexcept {
            (label == "garbage" || label == "GARBAGE" || label == "silence" || label == "SILENCE");
 }
 
-// Copies a label file without its garbage and silence lines: the input's two
-// header lines are skipped whole and replaced by the standard header, kept
-// lines are written "%s %s %s" with their fields as they were, and the copy
-// ends at the first "." in the start position or at the end of the input,
-// always followed by ".".
+// Copies a label file without the lines whose label is garbage or silence.
+// The copy is an MLF: a file of one list (a plain label file among them) gets
+// the pattern line "*/full.lab"; in a file of several lists every list keeps
+// its own pattern line. Kept lines are written "%s %s %s" with their fields
+// as they were, and the fields after the label follow, each after a single
+// blank. The copy ends with "." and no line break.
 //
 // `out` is a base::OutputFile or anything else with buffer() and
-// flush_if_full(). Returns the one or two words that ended the input without
-// forming a label line (not copied); empty if there were none.
+// flush_if_full(). Throws format_error naming `name` and the line for text
+// that is not a label file.
 template <typename Output>
-std::string_view filter_garbage_and_silence(std::string_view input, Output& out) {
-    append_header(out.buffer());
-    LabelScanner scanner(skip_header_lines(input));
+void filter_garbage_and_silence(std::string_view input, const std::string& name, Output& out) {
+    LabelReader reader(input, name);
+    const bool several = has_several_lists(input);
+    std::string& text = out.buffer();
+    text.append(mlf_header_line);
+    text.push_back('\n');
+    bool first = true;
     LabelLine line;
-    while (scanner.next(line)) {
-        if (is_garbage_or_silence(line.label)) continue;
-        append_label_line(out.buffer(), line.start, line.end, line.label);
-        out.flush_if_full();
+    while (reader.next_list()) {
+        if (!first) text.append(".\n");
+        first = false;
+        text.append(several ? reader.pattern() : full_pattern);
+        text.push_back('\n');
+        while (reader.next_line(line)) {
+            if (is_garbage_or_silence(line.label)) continue;
+            append_label_line(text, line);
+            out.flush_if_full();
+        }
     }
-    append_terminator(out.buffer());
-    return scanner.incomplete_tail();
+    if (first) {  // an MLF that holds no list at all
+        text.append(full_pattern);
+        text.push_back('\n');
+    }
+    append_terminator(text);
 }
 
-struct FilterResult {
-    std::string text;                  // the filtered label file
-    std::string_view incomplete_tail;  // as above
-};
-
 // The same, into memory.
-FilterResult filter_garbage_and_silence(std::string_view input);
+std::string filter_garbage_and_silence(std::string_view input, const std::string& name);
+
+// The same done plainly, a line at a time with stream reading: the oracle of
+// the tests and the fuzzer. Empty when the input is refused.
+std::optional<std::string> filter_garbage_and_silence_plainly(const std::string& input);
 
 }  // namespace labels

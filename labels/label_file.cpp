@@ -1,44 +1,169 @@
 #include "labels/label_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace labels {
+namespace {
 
-bool LabelScanner::next(LabelLine& line) noexcept {
-    if (done_) return false;
-    const std::string_view start = words_.next_word();
-    if (start.empty()) return finish();
-    if (start == terminator) {
-        ended_at_terminator_ = true;
-        return finish();
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+// How much of a refused line a message quotes.
+constexpr std::size_t quoted_length = 80;
+
+// White space inside a line: all of scanf's but the line feed.
+constexpr bool is_blank(char c) noexcept { return c != '\n' && is_space(c); }
+constexpr bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+bool is_whole_number(std::string_view word) noexcept {
+    return !word.empty() && std::all_of(word.begin(), word.end(), is_digit);
+}
+
+std::string_view trimmed(std::string_view text) noexcept {
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::size_t after_bom(std::string_view text) noexcept { return text.starts_with(utf8_bom) ? utf8_bom.size() : 0; }
+
+}  // namespace
+
+LabelReader::LabelReader(std::string_view text, std::string name) : text_(text), name_(std::move(name)) {
+    pos_ = after_bom(text_);
+    if (text_.substr(pos_).starts_with(mlf_header_line)) {
+        mlf_ = true;
+        pos_ = std::min(line_end(pos_) + 1, text_.size());
     }
-    const std::string_view end = words_.next_word();
-    if (end.empty()) {
-        incomplete_tail_ = start;
-        return finish();
+}
+
+std::size_t LabelReader::line_end(std::size_t from) const noexcept {
+    const void* lf = std::memchr(text_.data() + from, '\n', text_.size() - from);
+    return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text_.data()) : text_.size();
+}
+
+void LabelReader::fail(std::size_t line_begin, const std::string& what) const {
+    const auto number = 1 + std::count(text_.begin(), text_.begin() + line_begin, '\n');
+    std::string_view line = trimmed(text_.substr(line_begin, line_end(line_begin) - line_begin));
+    const bool cut = line.size() > quoted_length;
+    if (cut) line = line.substr(0, quoted_length);
+    throw format_error(name_ + ": line " + std::to_string(number) + ": " + what + ": '" + base::printable(line) +
+                       (cut ? "'..." : "'"));
+}
+
+bool LabelReader::at_end() const noexcept {
+    return std::all_of(text_.begin() + pos_, text_.end(), is_space);
+}
+
+bool LabelReader::next_list() {
+    LabelLine rest;
+    while (next_line(rest)) {
     }
-    const std::string_view label = words_.next_word();
-    if (label.empty()) {
-        incomplete_tail_ = std::string_view(start.data(), end.data() + end.size() - start.data());
-        return finish();
+    if (!mlf_) {
+        if (lists_started_++ == 0) return in_list_ = true;
+        if (!at_end()) {
+            std::size_t p = pos_;
+            while (is_space(text_[p])) ++p;
+            fail(p, "text after the \".\" that ends the one list of a label file without the #!MLF!# header");
+        }
+        return false;
     }
-    line = {start, end, label};
+    while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+    if (pos_ == text_.size()) return false;
+
+    const std::size_t begin = pos_, end = line_end(begin);
+    const std::string_view line = trimmed(text_.substr(begin, end - begin));
+    WordScanner words(line);
+    const std::string_view first = words.next_word(), second = words.next_word();
+    if (first == terminator) fail(begin, "a \".\" line where the pattern line of a label list should be");
+    if (is_whole_number(first)) fail(begin, "a label line where the pattern line of a label list should be");
+    if (second == "->" || second == "=>")
+        fail(begin, "a pattern that refers to label files in a folder; only lists held in the file are read");
+    pattern_ = line;
+    pos_ = std::min(end + 1, text_.size());
+    ++lists_started_;
+    return in_list_ = true;
+}
+
+// The hot loop of sparrel: one pass over the line's bytes, no copies.
+bool LabelReader::next_line(LabelLine& line) {
+    if (!in_list_) return false;
+    const char* const d = text_.data();
+    const std::size_t n = text_.size();
+    std::size_t p = pos_;
+    while (p < n && is_space(d[p])) ++p;  // leading white space and blank lines
+    if (p == n) {
+        pos_ = n;
+        in_list_ = false;
+        return false;
+    }
+    const std::size_t begin = p;
+    auto word_at = [&](std::size_t from) {
+        std::size_t to = from;
+        while (to < n && !is_space(d[to])) ++to;
+        return text_.substr(from, to - from);
+    };
+    auto whole_number = [&](const char* what) {
+        const std::size_t from = p;
+        while (p < n && is_digit(d[p])) ++p;
+        if (p == from || (p < n && !is_space(d[p])))
+            fail(begin, std::string("not a label line: the ") + what + " '" + base::printable(word_at(from)) +
+                            "' is not a whole number");
+        return text_.substr(from, p - from);
+    };
+    auto next_field = [&] {
+        while (p < n && is_blank(d[p])) ++p;
+        if (p == n || d[p] == '\n') fail(begin, "not a label line: fewer than three fields (start, end, label)");
+    };
+
+    if (d[p] == '.' && (p + 1 == n || is_space(d[p + 1]))) {
+        ++p;
+        while (p < n && is_blank(d[p])) ++p;
+        if (p < n && d[p] != '\n') fail(begin, "text after the \".\" that ends a label list");
+        pos_ = std::min(p + 1, n);
+        in_list_ = false;
+        return false;
+    }
+    line.start = whole_number("start");
+    next_field();
+    line.end = whole_number("end");
+    next_field();
+    const std::size_t label = p;
+    while (p < n && !is_space(d[p])) ++p;
+    line.label = text_.substr(label, p - label);
+    while (p < n && is_blank(d[p])) ++p;
+    if (p == n || d[p] == '\n') {
+        line.extra = {};
+        pos_ = std::min(p + 1, n);
+        return true;
+    }
+    const std::size_t extra = p, end = line_end(p);
+    line.extra = trimmed(text_.substr(extra, end - extra));
+    pos_ = std::min(end + 1, n);
     return true;
 }
 
-std::string_view skip_header_lines(std::string_view text) noexcept {
-    WordScanner words(text);
-    words.skip_line();
-    words.skip_line();
-    return words.rest();
-}
-
-std::string_view skip_header_words(std::string_view text) noexcept {
-    WordScanner words(text);
-    words.next_word();
-    words.next_word();
-    return words.rest();
+bool has_several_lists(std::string_view text) noexcept {
+    const std::size_t start = after_bom(text);
+    if (!text.substr(start).starts_with(mlf_header_line)) return false;
+    const char* const d = text.data();
+    const std::size_t n = text.size();
+    // The first "." that stands alone at the start of a line; dots are rare
+    // elsewhere (a score's decimal point), so they are what is searched for.
+    std::size_t p = start + mlf_header_line.size();
+    for (;;) {
+        const void* dot = std::memchr(d + p, '.', n - p);
+        if (!dot) return false;
+        p = static_cast<std::size_t>(static_cast<const char*>(dot) - d);
+        std::size_t before = p;
+        while (before > start && is_blank(d[before - 1])) --before;
+        const bool line_start = before > start && d[before - 1] == '\n';
+        ++p;
+        if (line_start && (p == n || is_space(d[p]))) break;
+    }
+    while (p < n && d[p] != '\n') ++p;
+    return !std::all_of(text.begin() + p, text.end(), is_space);
 }
 
 bool parse_number(std::string_view word, double& value) {
@@ -69,6 +194,21 @@ void append_label_line(std::string& out, std::string_view start, std::string_vie
     out.append(end);
     out.push_back(' ');
     out.append(label);
+    out.push_back('\n');
+}
+
+void append_label_line(std::string& out, const LabelLine& line) {
+    if (line.extra.empty()) return append_label_line(out, line.start, line.end, line.label);
+    out.append(line.start);
+    out.push_back(' ');
+    out.append(line.end);
+    out.push_back(' ');
+    out.append(line.label);
+    WordScanner words(line.extra);
+    for (std::string_view word = words.next_word(); !word.empty(); word = words.next_word()) {
+        out.push_back(' ');
+        out.append(word);
+    }
     out.push_back('\n');
 }
 

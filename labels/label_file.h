@@ -1,71 +1,92 @@
 #pragma once
-// The label file: HTK Master Label File text with one label list.
+// The label file, in HTK's label grammar, read line by line:
 //
-//   #!MLF!#
-//   "*/full.lab"
-//   <start> <end> <label>     one line per segment, times in 100 ns units
-//   .                         the last byte of the file, no line break after it
+//   #!MLF!#                         a Master Label File: one or more lists, each
+//   "*/full.lab"                      a pattern line,
+//   <start> <end> <label> [more...]   label lines: whole times in 100 ns units,
+//                                     a label, then perhaps a score and more
+//   .                                 and a "." line (the end of the file ends
+//                                     the last list too)
 //
-// Readers work on the whole text held in memory: a WordScanner splits it into
-// words at white space (as scanf's %s does), a LabelScanner reads the label
-// triples. The views they hand out point into the text, which must outlive them.
+// A text that does not begin with #!MLF!# is a plain label file: label lines
+// only, one list. Fields are separated by any white space but a line feed;
+// blank lines are passed over; a carriage return before a line feed is white
+// space like any other.
+//
+// The reader works on the whole text held in memory; the views it hands out
+// point into that text, which must outlive them. Lines that are not what the
+// grammar allows where they stand are refused with a format_error naming the
+// file and the line, the line quoted.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "base/input_file.h"
+#include "base/messages.h"
 #include "base/output_file.h"
 #include "base/word_scanner.h"
 
 namespace labels {
 
-// The header and pattern lines of every label file the toolkit writes.
+inline constexpr std::string_view mlf_header_line = "#!MLF!#";
+// The pattern line of every label file that holds one list.
+inline constexpr std::string_view full_pattern = "\"*/full.lab\"";
+// The header and pattern lines of a label file with one list.
 inline constexpr std::string_view header = "#!MLF!#\n\"*/full.lab\"\n";
-// Ends a label list. Nothing follows it, not even a line break.
+// Ends a label list. At the end of a file nothing follows it, not even a line break.
 inline constexpr std::string_view terminator = ".";
 
 using base::is_space;
 using base::WordScanner;
 
-struct LabelLine {
-    std::string_view start;
-    std::string_view end;
-    std::string_view label;
+// Text where a label file should be, named with its file and line.
+struct format_error : base::file_error {
+    using base::file_error::file_error;
 };
 
-// Reads (start, end, label) triples of a label list body, that is, the text
-// after the two header lines. The list ends at the end of the text or at a
-// "." word where a start time would stand; a "." anywhere else is an ordinary
-// word. Line breaks carry no meaning: a label line with more or fewer than
-// three fields shifts the triples that follow, as with any word-based reader.
-class LabelScanner {
-public:
-    explicit LabelScanner(std::string_view body) noexcept : words_(body) {}
+struct LabelLine {
+    std::string_view start;  // digits only
+    std::string_view end;    // digits only
+    std::string_view label;
+    // The fields after the label (a score, auxiliary labels), from the first
+    // to the last as they stand in the file; empty when there are none.
+    std::string_view extra;
+};
 
-    // Fills `line` and returns true, or returns false once the list has ended.
-    bool next(LabelLine& line) noexcept;
-    // After next() has returned false: whether the list ended at ".".
-    bool ended_at_terminator() const noexcept { return ended_at_terminator_; }
-    // After next() has returned false: the words of an incomplete last triple
-    // (one or two words before the end of the text), empty if there was none.
-    std::string_view incomplete_tail() const noexcept { return incomplete_tail_; }
+class LabelReader {
+public:
+    // `name` names the file in messages.
+    LabelReader(std::string_view text, std::string name);
+
+    bool is_mlf() const noexcept { return mlf_; }
+    // Moves to the next label list, past its pattern line in an MLF; false
+    // when no list is left. A plain label file is one list, empty or not.
+    bool next_list();
+    // The current list's pattern line, without surrounding white space; empty
+    // in a plain label file.
+    std::string_view pattern() const noexcept { return pattern_; }
+    // The next label line of the current list; false at its "." line or at
+    // the end of the text.
+    bool next_line(LabelLine& line);
+    // Whether only white space is left.
+    bool at_end() const noexcept;
 
 private:
-    bool finish() noexcept {
-        done_ = true;
-        return false;
-    }
+    [[noreturn]] void fail(std::size_t line_begin, const std::string& what) const;
+    std::size_t line_end(std::size_t from) const noexcept;
 
-    WordScanner words_;
-    bool done_ = false;
-    bool ended_at_terminator_ = false;
-    std::string_view incomplete_tail_;
+    std::string_view text_;
+    std::string name_;
+    std::size_t pos_ = 0;
+    bool mlf_ = false;
+    bool in_list_ = false;
+    int lists_started_ = 0;
+    std::string_view pattern_;
 };
 
-// The text after the first two lines, each skipped whole (any length).
-std::string_view skip_header_lines(std::string_view text) noexcept;
-// The text after the first two words (the header and pattern line as words).
-std::string_view skip_header_words(std::string_view text) noexcept;
+// Whether an MLF holds a second list after its first "." line. A quick scan,
+// so that a writer can choose its header before reading the labels.
+bool has_several_lists(std::string_view text) noexcept;
 
 // Reads a whole word as a decimal number the way strtod does ("12", "-1.5e3",
 // "1e7"). False when the word is empty or anything but a number; "." included.
@@ -79,6 +100,8 @@ void append_terminator(std::string& out);
 // "%s %s %s\n": fields copied as they are.
 void append_label_line(std::string& out, std::string_view start, std::string_view end,
                        std::string_view label);
+// The same, then the fields after the label, each after a single blank.
+void append_label_line(std::string& out, const LabelLine& line);
 // "%.0f %.0f %s\n".
 void append_label_line(std::string& out, double start, double end, std::string_view label);
 

@@ -1,7 +1,6 @@
 // quorral [START END]: merges the tiers of rethic.textgrid (fill) and
 // molvant.textgrid (base) into labelsForHTK.mlf, whole or cut to a window.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -9,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/command_line.h"
+#include "base/numbers.h"
 #include "labels/label_file.h"
 #include "labels/mlf_writer.h"
 #include "labels/textgrid.h"
@@ -20,14 +21,16 @@ namespace {
 constexpr const char* fill_file = "rethic.textgrid";
 constexpr const char* base_file = "molvant.textgrid";
 constexpr const char* output_file = "labelsForHTK.mlf";
+constexpr std::string_view invalid_usage_message = "Invalid usage of the function!!! ";
 
-constexpr std::string_view usage =
-    "usage: quorral [START END]\n"
+constexpr const char* description =
     "Merges the interval tiers of \"rethic.textgrid\" (fill tier) and \"molvant.textgrid\"\n"
     "(base tier) in the working directory into the HTK label file \"labelsForHTK.mlf\".\n"
     "The garbage intervals of the base tier are filled with the fill tier's intervals.\n"
-    "With START and END (seconds) only the records that start at or after START\n"
-    "are written, up to the first one that ends after END.\n";
+    "With START and END (seconds, START <= END) only the records that start at or\n"
+    "after START are written, up to the first one that ends after END.\n"
+    "Both files must be Praat TextGrids in the text form with one interval tier. On any\n"
+    "error nothing is written; an earlier label file stays as it was.";
 
 struct Window {
     double start;  // 100 ns units
@@ -39,9 +42,27 @@ struct Inputs {
     std::string base;
 };
 
-// Window bounds read as strtod reads them: text without a number is 0.
-Window window_from(const char* start, const char* end) {
-    return {std::strtod(start, nullptr) * 10000000.0, std::strtod(end, nullptr) * 10000000.0};
+// A bound in seconds: a number and nothing else, blanks around it aside.
+std::optional<double> seconds_of(std::string_view text) {
+    while (!text.empty() && base::is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && base::is_space(text.back())) text.remove_suffix(1);
+    return base::parse_double(text);
+}
+
+// The window of the command line, or nullopt after telling why there is none.
+std::optional<Window> window_from(const std::string& start_text, const std::string& end_text) {
+    const std::optional<double> start = seconds_of(start_text), end = seconds_of(end_text);
+    auto not_a_number = [](const char* what, const std::string& text) {
+        std::cerr << "quorral: " << what << " '" << base::printable(text) << "' is not a number of seconds\n";
+        return std::nullopt;
+    };
+    if (!start) return not_a_number("START", start_text);
+    if (!end) return not_a_number("END", end_text);
+    if (*end < *start) {
+        std::cerr << "quorral: END " << end_text << " is before START " << start_text << '\n';
+        return std::nullopt;
+    }
+    return Window{*start * 10000000.0, *end * 10000000.0};
 }
 
 // Reads both annotation files; every one that fails is named on stderr.
@@ -78,16 +99,15 @@ void warn_about_reversed_records(const std::vector<labels::Segment>& merged) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(usage.data(), stdout);
-        return 0;
-    }
-    if (argc == 2) {
-        std::fputs("Invalid usage of the function!!! ", stdout);
-        return labels::failure_status;
-    }
+    base::CommandLine cl("quorral", "[START END]", description);
+    cl.usage_status(labels::failure_status);
+    cl.positionals(2);
+    if (const auto status = cl.parse(argc, argv)) return *status;
+    const std::vector<std::string>& args = cl.positional_args();
+    if (args.size() == 1) return labels::invalid_usage(invalid_usage_message);
     std::optional<Window> window;
-    if (argc >= 3) window = window_from(argv[1], argv[2]);
+    if (args.size() == 2 && !(window = window_from(args[0], args[1])))
+        return labels::invalid_usage(invalid_usage_message);
 
     const std::optional<Inputs> inputs = read_inputs();
     if (!inputs) {
@@ -100,8 +120,7 @@ int main(int argc, char** argv) {
         rethic = labels::read_textgrid(inputs->fill, fill_file);
         molvant = labels::read_textgrid(inputs->base, base_file);
     } catch (const std::exception& e) {
-        std::cerr << "quorral: " << e.what() << "\nquorral: nothing written\n";
-        return labels::failure_status;
+        return labels::refused("quorral", e);
     }
 
     const std::vector<labels::Segment> merged = labels::merge_tiers(rethic, molvant);

@@ -1,36 +1,43 @@
 // sparrel INPUT OUTPUT: copies a label file without its garbage and silence lines.
-#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
-#include <string_view>
 
+#include "base/command_line.h"
 #include "labels/garbage_filter.h"
 #include "labels/label_file.h"
 #include "labels/tool_status.h"
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: sparrel INPUT OUTPUT\n"
+constexpr const char* description =
     "Copies the label file INPUT to OUTPUT, leaving out every label line whose label\n"
-    "is garbage, GARBAGE, silence or SILENCE. The copy ends at the first \".\" and\n"
-    "gets the header \"#!MLF!#\" and \"*/full.lab\". OUTPUT may be INPUT itself; it is\n"
-    "replaced only when the copy is complete.\n";
+    "is garbage, GARBAGE, silence or SILENCE. Label lines are \"start end label\",\n"
+    "perhaps followed by a score and more fields, which are kept. INPUT may be an MLF\n"
+    "(\"#!MLF!#\") of one or more label lists or a plain label file; the copy is an\n"
+    "MLF, with the pattern \"*/full.lab\" when it holds one list. A line that is not\n"
+    "a label line is refused and nothing is written. OUTPUT may be INPUT itself; it\n"
+    "is replaced only when the copy is complete. \"-\" is standard input or output.";
+
+// Written in place (a pipe, a terminal), output cannot be taken back: it goes
+// out only once the whole input has been read as label lines.
+struct HeldOutput {
+    base::OutputFile& file;
+    std::string& buffer() noexcept { return file.buffer(); }
+    void flush_if_full() {
+        if (!file.in_place()) file.flush_if_full();
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(usage.data(), stdout);
-        return 0;
-    }
-    if (argc < 3) {
-        std::fputs("Invalid usage of the \"sparrel\" function!!!\n", stdout);
-        return labels::failure_status;
-    }
-    const std::string input_file = argv[1];
-    const std::string output_file = argv[2];
+    base::CommandLine cl("sparrel", "INPUT OUTPUT", description);
+    cl.usage_status(labels::failure_status);
+    cl.positionals(2);
+    if (const auto status = cl.parse(argc, argv)) return *status;
+    if (cl.positional_args().size() < 2) return labels::invalid_usage("Invalid usage of the \"sparrel\" function!!!\n");
+    const std::string& input_file = cl.positional_args()[0];
+    const std::string& output_file = cl.positional_args()[1];
 
     base::FileBytes input;
     try {
@@ -41,11 +48,11 @@ int main(int argc, char** argv) {
 
     try {
         base::OutputFile output(output_file);
-        const std::string_view tail = labels::filter_garbage_and_silence(input.view(), output);
+        HeldOutput held{output};
+        labels::filter_garbage_and_silence(input.view(), base::input_name(input_file), held);
         output.commit();
-        if (!tail.empty())
-            std::cerr << "sparrel: " << input_file
-                      << ": the last label line is incomplete and was not copied: " << tail << '\n';
+    } catch (const labels::format_error& e) {
+        return labels::refused("sparrel", e);
     } catch (const std::exception& e) {
         return labels::cannot_open("sparrel", e);
     }

@@ -1,8 +1,10 @@
 #include "labels/textgrid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
+#include "base/messages.h"
 #include "labels/label_file.h"
 #include "labels/text_encoding.h"
 
@@ -112,10 +114,48 @@ private:
     std::size_t number_ = 0;
 };
 
+// The first two lines of every Praat text file of a TextGrid, compared word
+// by word so that the spacing does not matter.
+void check_praat_header(std::string_view text, const std::string& name) {
+    const std::size_t first_end = std::min(text.find('\n'), text.size());
+    const std::string_view first = text.substr(0, first_end);
+    auto words_are = [](std::string_view line, std::initializer_list<std::string_view> expected) {
+        WordScanner words(line);
+        for (const std::string_view word : expected)
+            if (words.next_word() != word) return false;
+        return words.at_end();
+    };
+    const std::string_view rest = text.substr(std::min(first_end + 1, text.size()));
+    const std::string_view second = rest.substr(0, std::min(rest.find('\n'), rest.size()));
+    if (words_are(first, {"File", "type", "=", "\"ooTextFile\""}) &&
+        words_are(second, {"Object", "class", "=", "\"TextGrid\""}))
+        return;
+    std::string what = name + ": not a Praat TextGrid text file: it does not begin with the lines "
+                              "File type = \"ooTextFile\" and Object class = \"TextGrid\"";
+    if (text.empty()) throw std::runtime_error(what + "; the file is empty");
+    constexpr std::size_t quoted_length = 60;
+    const std::string_view quoted = first.substr(0, quoted_length);
+    throw std::runtime_error(what + "; its first line is '" + base::printable(quoted) +
+                             (first.size() > quoted_length ? "'..." : "'"));
+}
+
+std::string seconds_text(double seconds) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, seconds);
+    return std::string(text, result.ptr);
+}
+
+std::string quoted_text(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
 }  // namespace
 
 std::vector<Segment> read_textgrid(std::string_view bytes, const std::string& name) {
     const std::string text = to_utf8(bytes, name);
+    check_praat_header(text, name);
     Words words(text);
     for (int i = 0; i < header_lines; ++i) words.skip_line();
 
@@ -131,6 +171,21 @@ std::vector<Segment> read_textgrid(std::string_view bytes, const std::string& na
 
 std::vector<Segment> read_textgrid_file(const std::filesystem::path& path) {
     return read_textgrid(base::read_whole_file(path), path.string());
+}
+
+std::string textgrid_text(std::string_view tier_name, const std::vector<TextGridInterval>& intervals) {
+    const std::string xmin = seconds_text(intervals.empty() ? 0.0 : intervals.front().xmin);
+    const std::string xmax = seconds_text(intervals.empty() ? 0.0 : intervals.back().xmax);
+    std::string out = "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\nxmin = " + xmin +
+                      " \nxmax = " + xmax + " \ntiers? <exists> \nsize = 1 \nitem []: \n    item [1]:\n"
+                      "        class = \"IntervalTier\" \n        name = " + quoted_text(tier_name) +
+                      " \n        xmin = " + xmin + " \n        xmax = " + xmax +
+                      " \n        intervals: size = " + std::to_string(intervals.size()) + " \n";
+    for (std::size_t i = 0; i < intervals.size(); ++i)
+        out += "        intervals [" + std::to_string(i + 1) + "]:\n            xmin = " +
+               seconds_text(intervals[i].xmin) + " \n            xmax = " + seconds_text(intervals[i].xmax) +
+               " \n            text = " + quoted_text(intervals[i].text) + " \n";
+    return out;
 }
 
 }  // namespace labels

@@ -7,7 +7,7 @@
 
 namespace labels {
 
-// -1 as the shell sees it.
+// -1 as the shell sees it: every failure of the label tools, usage errors included.
 inline constexpr int failure_status = 255;
 inline constexpr std::string_view cannot_open_message = "Error: Cannot open one or more of the files...\n";
 
@@ -15,6 +15,18 @@ inline constexpr std::string_view cannot_open_message = "Error: Cannot open one 
 inline int cannot_open(std::string_view program, const std::exception& e) {
     std::cerr << program << ": " << e.what() << '\n';
     std::fputs(cannot_open_message.data(), stdout);
+    return failure_status;
+}
+
+// The tool's usage message (its own words, no line break of its own) on stdout.
+inline int invalid_usage(std::string_view message) {
+    std::fwrite(message.data(), 1, message.size(), stdout);
+    return failure_status;
+}
+
+// An input that is not what the tool reads: the reason on stderr.
+inline int refused(std::string_view program, const std::exception& e) {
+    std::cerr << program << ": " << e.what() << '\n' << program << ": nothing written\n";
     return failure_status;
 }
 

@@ -1,4 +1,4 @@
-#include "recognition_output.h"
+#include "renderer/recognition_output.h"
 
 #include "labels/label_file.h"
 
@@ -10,23 +10,25 @@
 
 namespace renderer {
 
-std::vector<double> read_label_starts(std::string_view text) {
+std::vector<double> read_label_starts(std::string_view text, const std::string& name, std::ostream& warnings) {
     std::vector<double> starts;
-    labels::LabelScanner scanner(labels::skip_header_words(text));
+    labels::LabelReader reader(text, name);
+    if (!reader.next_list()) return starts;
     labels::LabelLine line;
     double start = 0;
-    while (scanner.next(line) && labels::parse_number(line.start, start)) starts.push_back(start);
-    // A file cut off inside its last label line still gives that label's start.
-    if (base::WordScanner tail(scanner.incomplete_tail());
-        !scanner.ended_at_terminator() && labels::parse_number(tail.next_word(), start))
+    while (reader.next_line(line)) {
+        labels::parse_number(line.start, start);  // digits only: always a number
         starts.push_back(start);
+    }
+    if (!reader.at_end())
+        warnings << "feltra: warning: " << name << ": more follows the first label list, which alone is read\n";
     return starts;
 }
 
-std::vector<double> read_label_starts(std::istream& in, const std::string& name) {
+std::vector<double> read_label_starts(std::istream& in, const std::string& name, std::ostream& warnings) {
     const std::string text(std::istreambuf_iterator<char>(in), {});
     if (in.bad()) throw std::runtime_error(name + ": read error");
-    return read_label_starts(text);
+    return read_label_starts(text, name, warnings);
 }
 
 std::int32_t start_frame_of(double start_time) {
@@ -50,12 +52,12 @@ std::vector<std::int32_t> start_frames_of(const std::vector<double>& starts, con
     return frames;
 }
 
-std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string& name) {
-    return start_frames_of(read_label_starts(in, name), name);
+std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string& name, std::ostream& warnings) {
+    return start_frames_of(read_label_starts(in, name, warnings), name);
 }
 
-std::vector<std::int32_t> read_start_frames(const std::filesystem::path& path) {
-    return start_frames_of(read_label_starts(base::read_whole_file(path)), path.string());
+std::vector<std::int32_t> read_start_frames(const std::filesystem::path& path, std::ostream& warnings) {
+    return start_frames_of(read_label_starts(base::read_whole_file(path), path.string(), warnings), path.string());
 }
 
 void write_start_frames(std::ostream& out, const std::vector<std::int32_t>& start_frames) {

@@ -1,9 +1,11 @@
 #pragma once
-// Recognition output ("recout_short"): two header words, then one
-// (start, end, label) triple per recognised gesture, up to "." or the end of
-// the file. Only the start times matter here; they become video frame numbers.
+// Recognition output ("recout_short"): a label file (labels/label_file.h),
+// of which the first label list is read. Only the start times matter here;
+// they become video frame numbers. Fields after a label (scores) are passed
+// over.
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -14,11 +16,14 @@ namespace renderer {
 
 inline constexpr int frames_per_second = 25;
 
-// Start times in 100 ns units, in file order. A start that is not a number
-// ends the list, as does the end of the file. Words may be of any length and
-// labels of any number.
-std::vector<double> read_label_starts(std::string_view text);
-std::vector<double> read_label_starts(std::istream& in, const std::string& name);
+// Start times in 100 ns units of the first label list, in file order. A
+// warning goes to `warnings` when more follows that list. Throws
+// labels::format_error naming `name` and the line for text that is not a
+// label file.
+std::vector<double> read_label_starts(std::string_view text, const std::string& name,
+                                      std::ostream& warnings = std::cerr);
+std::vector<double> read_label_starts(std::istream& in, const std::string& name,
+                                      std::ostream& warnings = std::cerr);
 
 // start * 25 / 10000000 rounded to the nearest frame, halves to the even one.
 // Throws std::runtime_error when the frame does not fit a 32-bit integer.
@@ -29,8 +34,9 @@ std::int32_t start_frame_of(double start_time);
 std::vector<std::int32_t> start_frames_of(const std::vector<double>& starts, const std::string& name);
 
 // The start frame of every label of the recognition output.
-std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string& name);
-std::vector<std::int32_t> read_start_frames(const std::filesystem::path& path);
+std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string& name,
+                                            std::ostream& warnings = std::cerr);
+std::vector<std::int32_t> read_start_frames(const std::filesystem::path& path, std::ostream& warnings = std::cerr);
 
 // One frame number per line, in label order, no header.
 void write_start_frames(std::ostream& out, const std::vector<std::int32_t>& start_frames);

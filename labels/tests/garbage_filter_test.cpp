@@ -1,13 +1,12 @@
 #include "labels/garbage_filter.h"
 
-#include "base/input_file.h"
 #include "base/output_file.h"
-#include "test_support.h"
+#include "base/testing/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,16 @@ namespace {
 
 const std::string head = "#!MLF!#\n\"*/full.lab\"\n";
 
-std::string filtered(const std::string& input) { return filter_garbage_and_silence(input).text; }
+std::string filtered(const std::string& input) { return filter_garbage_and_silence(input, "in.mlf"); }
+
+// The fast filter's result, or nullopt when it refuses the input.
+std::optional<std::string> filtered_or_refused(const std::string& input) {
+    try {
+        return filtered(input);
+    } catch (const format_error&) {
+        return std::nullopt;
+    }
+}
 
 TEST(GarbageFilter, Behaviours) {
     struct Case {
@@ -30,7 +38,6 @@ TEST(GarbageFilter, Behaviours) {
          head + "0 1 garbage\n1 2 GARBAGE\n2 3 silence\n3 4 SILENCE\n4 5 word\n.", head + "4 5 word\n."},
         {"near misses pass", head + "0 1 Garbage\n1 2 sil\n2 3 silences\n3 4 SILENCe\n.",
          head + "0 1 Garbage\n1 2 sil\n2 3 silences\n3 4 SILENCe\n."},
-        {"stops at the first dot", head + "0 1 a\n.\n0 1 b\n.", head + "0 1 a\n."},
         {"no dot: copied to the end, dot added", head + "0 1 a\n1 2 b\n", head + "0 1 a\n1 2 b\n."},
         {"fields kept as read, blanks collapsed", head + "00100\t\t0200   x\r\n.", head + "00100 0200 x\n."},
         {"gap where a line was dropped", head + "0 10 a\n10 20 silence\n20 30 b\n.",
@@ -42,58 +49,48 @@ TEST(GarbageFilter, Behaviours) {
         {"fields longer than 19 characters", head + "123456789012345678901234 1234567890123456789012345 "
                                                     "a_label_far_longer_than_nineteen\n.",
          head + "123456789012345678901234 1234567890123456789012345 a_label_far_longer_than_nineteen\n."},
+        {"an MLF without lists", "#!MLF!#\n\n", head + "."},
     };
     for (const Case& c : cases) EXPECT_EQ(filtered(c.input), c.expected) << c.what;
 }
 
-TEST(GarbageFilter, IncompleteLastLineIsNotCopiedButReported) {
-    const std::string input = head + "0 1 a\n1 2";
-    const FilterResult result = filter_garbage_and_silence(input);
-    EXPECT_EQ(result.text, head + "0 1 a\n.");
-    EXPECT_EQ(result.incomplete_tail, "1 2");
-}
-
-// The plain way to do the same, with stream word reading.
-std::string plain_filter(const std::string& input) {
-    std::istringstream in(input);
-    std::string line;
-    std::getline(in, line);
-    std::getline(in, line);
-    std::string out = head, start, end, label;
-    while (in >> start && start != ".") {
-        if (!(in >> end >> label)) break;
-        if (label != "garbage" && label != "GARBAGE" && label != "silence" && label != "SILENCE")
-            out += start + " " + end + " " + label + "\n";
-    }
-    return out + ".";
-}
-
-TEST(GarbageFilter, AgreesWithPlainStreamReading) {
+TEST(GarbageFilter, AgreesWithThePlainFilter) {
     std::mt19937 random(7);
-    const std::vector<std::string> words = {"garbage", "GARBAGE", "silence", "SILENCE", "sil", "Garbage",
-                                            "a", "word_x", "0", "123", "."};
-    const std::vector<std::string> gaps = {" ", "\t", "  ", "\r\n", "\n", "\v", "\f", " \n "};
-    for (int round = 0; round < 200; ++round) {
-        std::string input = "#!MLF!#\r\n\"*/x.lab\"\n";
-        const int count = static_cast<int>(random() % 60);
-        for (int i = 0; i < count; ++i) input += words[random() % words.size()] + gaps[random() % gaps.size()];
-        EXPECT_EQ(filtered(input), plain_filter(input)) << input;
+    // Mostly well-formed lines, so that most inputs are accepted and filtered.
+    const std::vector<std::string> lines = {
+        "0 1 garbage", "1 2 SILENCE", "2 3 word", "30 40 sil -12.5", "4 5 silence -1 aux 2", "00 0 a\tb  c",
+        ".",           " . ",         "\"*/a.lab\"", "*/b.rec",     "",                   "  \t",
+        "1 2",         "x 1 a",       "1 2.5 a",     "#!MLF!#",     "\"*/c.lab\" -> d",   ". x"};
+    const std::vector<std::string> ends = {"\n", "\r\n", "\n\n", " \n"};
+    int accepted = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::string input = random() % 4 ? "#!MLF!#\n" : "";
+        const int count = static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i) {
+            const std::size_t pick = random() % 100 < 85 ? random() % 12 : random() % lines.size();
+            input += lines[pick] + (i + 1 < count || random() % 2 ? ends[random() % ends.size()] : "");
+        }
+        const std::optional<std::string> fast = filtered_or_refused(input);
+        EXPECT_EQ(fast, filter_garbage_and_silence_plainly(input)) << input;
+        accepted += fast.has_value();
     }
+    EXPECT_GT(accepted, 300) << "too few accepted inputs to compare outputs";
 }
 
 TEST(GarbageFilter, StreamingIntoAFileGivesTheSameText) {
-    std::string input = head;
+    std::string input = "#!MLF!#\n\"*/a.rec\"\n";
     for (int i = 0; i < 200000; ++i)
-        input += std::to_string(i * 10) + " " + std::to_string(i * 10 + 10) + (i % 3 ? " word\n" : " silence\n");
-    input += "0 1 tail";
-    test::ScratchDir dir;
+        input += std::to_string(i * 10) + " " + std::to_string(i * 10 + 10) + (i % 3 ? " word -5.5\n" : " silence\n");
+    input += ".\n\"*/b.rec\"\n0 1 tail\n.\n";
+    base::testing::ScratchDir dir;
     {
         base::OutputFile out(dir / "out.mlf");
-        EXPECT_EQ(filter_garbage_and_silence(input, out), "");
+        filter_garbage_and_silence(input, "in.mlf", out);
         out.commit();
     }
-    const std::string streamed = test::read_file(dir / "out.mlf");
+    const std::string streamed = base::testing::read_file(dir / "out.mlf");
     EXPECT_GT(streamed.size(), 2u << 20) << "several blocks written";
+    EXPECT_TRUE(streamed.starts_with("#!MLF!#\n\"*/a.rec\"\n10 20 word -5.5\n")) << "own patterns when several";
     EXPECT_EQ(streamed, filtered(input));
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "label_fixtures.h"
 
 namespace labels {
 namespace {
@@ -58,7 +58,6 @@ TEST(ReadTextGrid, KeepsFileOrderAndTimesAsWritten) {
 
 TEST(ReadTextGrid, HeaderOnlyOrTrailingWhiteSpaceAddsNothing) {
     EXPECT_TRUE(read_textgrid(textgrid({}), "t").empty());
-    EXPECT_TRUE(read_textgrid("", "t").empty());
     EXPECT_EQ(read_textgrid(textgrid({{"0", "1", "\"a\""}}) + "\n \t\r\n\n", "t").size(), 1u);
 }
 
@@ -88,6 +87,14 @@ TEST(ReadTextGrid, RefusesLayoutFaultsNamingFileAndInterval) {
         {"file ends inside an interval", one + "        intervals [2]:\n            xmin = 1\n",
          "interval 2 (line 21): the file ends where xmax should be"},
         {"second tier", one + "    item [2]:\n        class = \"IntervalTier\" \n", "a second tier follows"},
+        {"empty file", "", "not a Praat TextGrid text file: it does not begin with the lines File type = "
+                           "\"ooTextFile\" and Object class = \"TextGrid\"; the file is empty"},
+        {"words", "hello world\n", "not a Praat TextGrid text file: it does not begin with the lines File type = "
+                                    "\"ooTextFile\" and Object class = \"TextGrid\"; its first line is 'hello world'"},
+        {"zeros", std::string(4096, '\0'), "its first line is '\\0\\0\\0"},
+        {"binary TextGrid", "ooBinaryFile\x08TextGrid" + std::string(40, '\0'), "its first line is 'ooBinaryFile\\x08"},
+        {"another Praat object", "File type = \"ooTextFile\"\nObject class = \"Sound 2\"\n",
+         "not a Praat TextGrid text file"},
         {"short text form", "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\n0\n6\n<exists>\n1\n"
                             "\"IntervalTier\"\n\"w\"\n0\n6\n2\n0\n1\n\"\"\n1\n6\n\"a\"\n",
          "interval 1"},
@@ -102,6 +109,19 @@ TEST(ReadTextGrid, RefusesLayoutFaultsNamingFileAndInterval) {
             EXPECT_NE(message.find(fault.message_part), std::string::npos) << fault.what << ": " << message;
         }
     }
+}
+
+TEST(TextGridText, ReadsBackAsWritten) {
+    const std::vector<TextGridInterval> intervals = {
+        {0, 0.5, ""}, {0.5, 1.25, "nod"}, {1.25, 7.5, "say_\"hi\""}, {7.5, 30, "göz_açık"}};
+    const std::string text = textgrid_text("gestures", intervals);
+    EXPECT_NE(text.find("        name = \"gestures\" \n        xmin = 0 \n        xmax = 30 \n"), std::string::npos);
+    const std::vector<Segment> expected = {{0, 5000000, "garbage"},
+                                           {5000000, 12500000, "nod"},
+                                           {12500000, 75000000, "say_\"\"hi\"\""},
+                                           {75000000, 300000000, "göz_açık"}};
+    EXPECT_EQ(read_textgrid(text, "t"), expected);
+    EXPECT_TRUE(read_textgrid(textgrid_text("empty", {}), "t").empty());
 }
 
 TEST(ReadTextGrid, PraatFileWithBlankInTextIsRefused) {

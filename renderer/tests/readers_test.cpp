@@ -30,9 +30,16 @@ TEST(HeadMovements, ReadsWholeLittleEndianRecordsAndIgnoresATrailingPart) {
     EXPECT_EQ(movements[1].end_frame, 70000);
 }
 
-std::vector<std::int32_t> frames_of(const std::string& text) {
+std::vector<std::int32_t> frames_of(const std::string& text, std::ostream& warnings) {
     std::istringstream in(text);
-    return read_start_frames(in, "recout_short");
+    return read_start_frames(in, "recout_short", warnings);
+}
+
+std::vector<std::int32_t> frames_of(const std::string& text) {
+    std::ostringstream warnings;
+    const auto frames = frames_of(text, warnings);
+    EXPECT_EQ(warnings.str(), "") << text;
+    return frames;
 }
 
 TEST(RecognitionOutput, StartTimesRoundToTheNearestFrameHalvesToEven) {
@@ -42,32 +49,56 @@ TEST(RecognitionOutput, StartTimesRoundToTheNearestFrameHalvesToEven) {
               (std::vector<std::int32_t>{0, 2, 2, 10, 31}));
 }
 
-TEST(RecognitionOutput, ListEndsAtTheDotOrTheEndOfTheFile) {
+TEST(RecognitionOutput, ReadsTheFirstListLineByLine) {
     struct example {
-        const char* text;
+        const char* what;
+        std::string text;
         std::vector<std::int32_t> frames;
     };
-    const std::string header = "#!MLF!#\n\"*/full.lab\"\n";
     const std::string long_word(5000, 'x');
     const example examples[] = {
-        {"#!MLF!#\n\"*/full.lab\"\n.", {}},
-        {"", {}},
-        {"#!MLF!#\n\"*/full.lab\"\n0 400000 first\n.", {0}},
-        {"#!MLF!#\n\"*/full.lab\"\n0 400000 first\n800000 900000 second\n", {0, 2}},
-        {"#!MLF!#\n\"*/full.lab\"\n0 400000 first\n.\n800000 900000 after_the_list\n", {0}},
-        {"#!MLF!#\n\"*/full.lab\"\n0 400000 first\nEND 900000 x\n", {0}},
-        {"#!MLF!#\n\"*/full.lab\"\n0 400000 first\n800000 900000", {0, 2}},  // cut off mid-line
-        {"#!MLF!#\r\n\"*/full.lab\"\r\n4000000 4100000 crlf\r\n.", {10}},
+        {"empty list", "#!MLF!#\n\"*/full.lab\"\n.", {}},
+        {"empty file", "", {}},
+        {"first label at 0", "#!MLF!#\n\"*/full.lab\"\n0 400000 first\n.", {0}},
+        {"no dot", "#!MLF!#\n\"*/full.lab\"\n0 400000 first\n800000 900000 second\n", {0, 2}},
+        {"scores and aux fields", "#!MLF!#\n\"*/rec.rec\"\n0 2000000 silence -1520.3\n2000000 4000000 nod -80 N_A -2\n.\n",
+         {0, 5}},
+        {"plain label file", "4000000 4100000 nod -5\n8000000 8100000 wave\n", {10, 20}},
+        {"CRLF", "#!MLF!#\r\n\"*/full.lab\"\r\n4000000 4100000 crlf\r\n.", {10}},
+        {"words of any length", "#!MLF!#" + long_word + "\n\"" + long_word + "\"\n4000000 0 " + long_word + "\n.", {10}},
     };
-    for (const example& e : examples) EXPECT_EQ(frames_of(e.text), e.frames) << e.text;
-    // Words of any length and negative times.
-    EXPECT_EQ(frames_of(long_word + " " + long_word + "\n-4000000 0 " + long_word + "\n."),
-              (std::vector<std::int32_t>{-10}));
+    for (const example& e : examples) EXPECT_EQ(frames_of(e.text), e.frames) << e.what;
+}
+
+TEST(RecognitionOutput, WarnsWhenMoreListsFollowTheFirst) {
+    std::ostringstream warnings;
+    EXPECT_EQ(frames_of("#!MLF!#\n\"*/a.rec\"\n0 400000 first\n.\n\"*/b.rec\"\n800000 900000 second\n.\n", warnings),
+              (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(warnings.str(),
+              "feltra: warning: recout_short: more follows the first label list, which alone is read\n");
+}
+
+TEST(RecognitionOutput, RefusesWhatIsNotALabelFileNamingTheLine) {
+    const std::pair<std::string, std::string> refused[] = {
+        {"#!MLF!#\n\"*/full.lab\"\n0 400000 first\nEND 900000 x\n", "recout_short: line 4: not a label line"},
+        {"#!MLF!#\n\"*/full.lab\"\n0 400000 first\n800000 900000", "recout_short: line 4: not a label line"},
+        {"#!MLF!#\n\"*/full.lab\"\n-4000000 0 x\n.", "the start '-4000000' is not a whole number"},
+        {"#!MLF!#\n\"*/full.lab\"\n1e7 2e7 x\n.", "the start '1e7' is not a whole number"},
+        {std::string(100, '\0'), "recout_short: line 1: not a label line"},
+    };
+    for (const auto& [text, message] : refused) {
+        try {
+            frames_of(text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(RecognitionOutput, RefusesAStartTimeBeyondTheFrameRange) {
     try {
-        frames_of("#!MLF!#\n\"*/full.lab\"\n0 1 a\n1e300 1 b\n.");
+        frames_of("#!MLF!#\n\"*/full.lab\"\n0 1 a\n" + std::string(300, '9') + " 1 b\n.");
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("recout_short: label 1"), std::string::npos) << e.what();
