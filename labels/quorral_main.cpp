@@ -24,13 +24,14 @@ constexpr const char* output_file = "labelsForHTK.mlf";
 constexpr std::string_view invalid_usage_message = "Invalid usage of the function!!! ";
 
 constexpr const char* description =
-    "Merges the interval tiers of \"rethic.textgrid\" (fill tier) and \"molvant.textgrid\"\n"
-    "(base tier) in the working directory into the HTK label file \"labelsForHTK.mlf\".\n"
-    "The garbage intervals of the base tier are filled with the fill tier's intervals.\n"
-    "With START and END (seconds, START <= END) only the records that start at or\n"
-    "after START are written, up to the first one that ends after END.\n"
-    "Both files must be Praat TextGrids in the text form with one interval tier. On any\n"
-    "error nothing is written; an earlier label file stays as it was.";
+    "Merges the interval tiers of \"rethic.textgrid\" (fill tier) and\n"
+    "\"molvant.textgrid\" (base tier) in the working directory into the HTK label\n"
+    "file \"labelsForHTK.mlf\": the garbage intervals of the base tier are filled\n"
+    "with the fill tier's intervals. With START and END (seconds, START <= END)\n"
+    "only the records that start at or after START are written, up to the first\n"
+    "one that ends after END. Both files must be Praat TextGrids in the text form\n"
+    "with one interval tier. On any error nothing is written; an earlier label\n"
+    "file stays as it was.";
 
 struct Window {
     double start;  // 100 ns units

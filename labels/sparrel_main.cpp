@@ -10,13 +10,14 @@
 namespace {
 
 constexpr const char* description =
-    "Copies the label file INPUT to OUTPUT, leaving out every label line whose label\n"
-    "is garbage, GARBAGE, silence or SILENCE. Label lines are \"start end label\",\n"
-    "perhaps followed by a score and more fields, which are kept. INPUT may be an MLF\n"
-    "(\"#!MLF!#\") of one or more label lists or a plain label file; the copy is an\n"
-    "MLF, with the pattern \"*/full.lab\" when it holds one list. A line that is not\n"
-    "a label line is refused and nothing is written. OUTPUT may be INPUT itself; it\n"
-    "is replaced only when the copy is complete. \"-\" is standard input or output.";
+    "Copies the label file INPUT to OUTPUT, leaving out every label line whose\n"
+    "label is garbage, GARBAGE, silence or SILENCE. Label lines are \"start end\n"
+    "label\", perhaps followed by a score and more fields, which are kept. INPUT\n"
+    "may be an MLF (\"#!MLF!#\") of one or more label lists or a plain label file;\n"
+    "the copy is an MLF, with the pattern \"*/full.lab\" when it holds one list.\n"
+    "A line that is not a label line is refused and nothing is written. OUTPUT\n"
+    "may be INPUT itself; it is replaced only when the copy is complete. \"-\" is\n"
+    "standard input or output.";
 
 // Written in place (a pipe, a terminal), output cannot be taken back: it goes
 // out only once the whole input has been read as label lines.
