@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "animation.h"
-#include "head_movements.h"
+#include "renderer/animation.h"
+#include "renderer/head_movements.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

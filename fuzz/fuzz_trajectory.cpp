@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "animation.h"
-#include "figure.h"
-#include "trajectories.h"
+#include "renderer/animation.h"
+#include "renderer/figure.h"
+#include "renderer/trajectories.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

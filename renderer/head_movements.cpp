@@ -1,8 +1,9 @@
 #include "head_movements.h"
 
-#include "input_file.h"
+#include "base/input_file.h"
 
 #include <array>
+#include <sstream>
 #include <stdexcept>
 
 namespace renderer {
@@ -29,7 +30,7 @@ std::vector<head_movement> read_head_movements(std::istream& in, const std::stri
 }
 
 std::vector<head_movement> read_head_movements(const std::filesystem::path& path) {
-    std::ifstream in = open_input(path, std::ios::in | std::ios::binary);
+    std::istringstream in(base::read_whole_file(path));
     return read_head_movements(in, path.string());
 }
 

@@ -7,7 +7,7 @@ namespace renderer {
 animation_inputs load_inputs(const std::filesystem::path& dir, std::ostream& out, std::ostream& warnings) {
     animation_inputs inputs;
     inputs.head_movements = read_head_movements(dir / head_movement_file);
-    inputs.start_frames = read_start_frames(dir / recognition_file);
+    inputs.start_frames = read_start_frames(dir / recognition_file, warnings);
     inputs.trajectories = read_trajectories(inputs.start_frames.size(), dir, out);
     for (std::size_t i = 0; i < inputs.trajectories.size(); ++i) {
         const int rows = inputs.trajectories[i].rows();

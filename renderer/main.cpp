@@ -2,11 +2,14 @@
 // movements of head_mov_time.dat and its hands replay the trajectory of each
 // label of recout_short from the label's start frame; 8248 frames go to the
 // video. Inputs come from the working directory.
-#include "inputs.h"
-#include "options.h"
-#include "recognition_output.h"
-#include "render.h"
+#include "renderer/inputs.h"
+#include "renderer/options.h"
+#include "renderer/outputs.h"
+#include "renderer/recognition_output.h"
+#include "renderer/render.h"
 
+#include "base/messages.h"
+#include "base/output_file.h"
 #include "ui/operator.h"
 
 #include <exception>
@@ -35,15 +38,14 @@ void preview_rest_pose(const renderer::options& opts, const cv::Mat& canvas) {
 
 int main(int argc, char** argv) {
     using namespace renderer;
+    options opts;
+    if (const auto status = parse_options(argc, argv, opts)) return *status;
     try {
-        const options opts = parse_options(argc, argv);
-        if (opts.help) {
-            std::cout << usage_text;
-            return 0;
-        }
         const animation_inputs inputs = load_inputs("", std::cout, std::cerr);
-        write_start_frames(start_frames_file, inputs.start_frames);
-
+        refuse_input_as_video(opts.output, inputs.start_frames.size());
+        // Both outputs are opened now, so that an unwritable place fails
+        // before rendering; they are filled and replaced together at the end.
+        base::OutputFile start_frames(start_frames_file);
         cv::Mat canvas = make_canvas();
         video_file video;
         open_video(video, opts.output, opts.codec, canvas.size(), frames_per_second);
@@ -57,13 +59,12 @@ int main(int argc, char** argv) {
         progress_bar progress = make_progress_bar(frame_count);
         render_frames(inputs, state, canvas, video, std::cout, progress);
         finish_video(video);
+        commit_outputs(video, start_frames, inputs.start_frames);
         std::cerr << "feltra: wrote " << frame_count << " frames to " << opts.output << '\n';
-        return 0;
-    } catch (const usage_error& e) {
-        std::cerr << "feltra: " << e.what() << "\n" << usage_text;
-        return 2;
+        return base::exit_success;
     } catch (const std::exception& e) {
+        std::cout.flush();
         std::cerr << "feltra: " << e.what() << '\n';
-        return 1;
+        return base::exit_failure;
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <stdexcept>
+#include <optional>
 #include <string>
 
 namespace renderer {
@@ -8,16 +8,11 @@ struct options {
     std::string output = "deneme2.avi";
     std::string codec = "MJPG";
     bool preview = true;
-    bool help = false;
 };
 
-struct usage_error : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-extern const char* const usage_text;
-
-// Throws usage_error on an unknown option or a missing value.
-options parse_options(int argc, const char* const* argv);
+// Fills `opts` from the command line. A value means the program ends now
+// with that status: after --help or --version, or a usage error, whose
+// message has been printed.
+std::optional<int> parse_options(int argc, const char* const* argv, options& opts);
 
 }  // namespace renderer

@@ -1,8 +1,10 @@
 #include "trajectories.h"
 
-#include "input_file.h"
+#include "base/input_file.h"
+#include "base/messages.h"
 
 #include <charconv>
+#include <sstream>
 #include <stdexcept>
 
 namespace renderer {
@@ -22,7 +24,7 @@ bool next_int(std::istream& in, const std::string& name, int& value) {
     if (word.size() > 1 && word[0] == '+' && word[1] != '-') ++first;
     const auto [end, error] = std::from_chars(first, word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size())
-        throw std::runtime_error(name + ": \"" + word + "\" is not an integer");
+        throw std::runtime_error(name + ": \"" + base::printable(word) + "\" is not an integer");
     return true;
 }
 
@@ -59,7 +61,7 @@ trajectory read_trajectory(std::istream& in, const std::string& name) {
 }
 
 trajectory read_trajectory(const std::filesystem::path& path) {
-    std::ifstream in = open_input(path);
+    std::istringstream in(base::read_whole_file(path));
     return read_trajectory(in, path.string());
 }
 

@@ -1,61 +1,52 @@
 #include "video_file.h"
 
-#include <unistd.h>
+#include "video_contents.h"
 
-#include <stdexcept>
-#include <system_error>
+#include "base/command_line.h"  // usage_error
+
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace renderer {
 
 namespace {
 
-std::filesystem::path temporary_name_for(const std::filesystem::path& target) {
-    // Same folder, so the final rename does not cross file systems; same
-    // extension, because the writer picks the container from it.
-    std::string name = ".";
-    name += target.stem().string();
-    name += ".partial-" + std::to_string(::getpid());
-    name += target.extension().string();
-    return target.parent_path() / name;
+// Whether the file system holding `path` has run out of room, the usual
+// reason for frames lost without a word from the encoder.
+bool disk_is_full(const std::filesystem::path& path) {
+    struct statvfs info {};
+    if (::statvfs(path.parent_path().empty() ? "." : path.parent_path().c_str(), &info) != 0) return false;
+    constexpr unsigned long long room_for_a_frame = 1 << 20;
+    return static_cast<unsigned long long>(info.f_bavail) * info.f_frsize < room_for_a_frame;
 }
 
-// The writer reports no failed frame, so the finished file is opened again
-// and its frame count compared with what was written.
-void check_frame_count(const video_file& video) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(video.temporary, error);
-    if (error || size == 0) throw std::runtime_error(video.target.string() + ": the video writer wrote no data");
-    cv::VideoCapture capture(video.temporary.string());
-    if (!capture.isOpened()) return;  // a codec this build can write but not read
-    const double frames = capture.get(cv::CAP_PROP_FRAME_COUNT);
-    if (frames > 0 && static_cast<int>(frames) != video.frames_written)
-        throw std::runtime_error(video.target.string() + ": the video holds " + std::to_string(static_cast<int>(frames)) +
-                                 " frames instead of " + std::to_string(video.frames_written) +
-                                 " (was the disk full?)");
+base::file_error incomplete(const video_file& video, const std::string& what) {
+    const std::filesystem::path& target = video.output->target();
+    std::string reason = what;
+    if (disk_is_full(video.output->writing_path())) reason = std::strerror(ENOSPC) + (" (" + what + ")");
+    return base::file_error("cannot write " + target.string() + ": " + reason);
 }
 
 }  // namespace
 
-video_file::~video_file() {
-    if (finished || temporary.empty()) return;
-    writer.release();
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-}
-
 int fourcc_of(const std::string& code) {
-    if (code.size() != 4) throw std::runtime_error("codec \"" + code + "\" is not a four-character code such as MJPG");
+    if (code.size() != 4) throw base::usage_error("codec '" + code + "' is not a four-character code such as MJPG");
     return cv::VideoWriter::fourcc(code[0], code[1], code[2], code[3]);
 }
 
 void open_video(video_file& video, const std::filesystem::path& target, const std::string& codec,
                 cv::Size frame_size, double fps) {
     const int fourcc = fourcc_of(codec);
-    video.target = target;
-    video.temporary = temporary_name_for(target);
-    if (!video.writer.open(video.temporary.string(), fourcc, fps, frame_size, true))
-        throw std::runtime_error(target.string() + ": the video writer cannot create it with codec " + codec +
-                                 " (check the folder exists and is writable, and the codec suits the extension)");
+    base::OutputFile& output = video.output.emplace(target);
+    // The encoder opens the file by name. A FIFO keeps our descriptor open
+    // meanwhile, so that its reader never sees the end of the stream early.
+    if (!output.in_place()) output.release_descriptor();
+    if (!video.writer.open(output.writing_path().string(), cv::CAP_FFMPEG, fourcc, fps, frame_size, true))
+        throw base::file_error("cannot write " + target.string() + ": the video encoder cannot create it with codec " +
+                               codec + " (the extension must name a container that takes this codec)");
 }
 
 void write_frame(video_file& video, const cv::Mat& frame) {
@@ -65,11 +56,21 @@ void write_frame(video_file& video, const cv::Mat& frame) {
 
 void finish_video(video_file& video) {
     video.writer.release();
-    check_frame_count(video);
-    std::error_code error;
-    std::filesystem::rename(video.temporary, video.target, error);
-    if (error) throw std::runtime_error(video.target.string() + ": cannot move the finished video there: " + error.message());
-    video.finished = true;
+    if (video.output->in_place()) return;
+    video_contents contents;
+    try {
+        contents = read_video_contents(video.output->writing_path(), video.output->target().string());
+    } catch (const base::file_error&) {
+        if (disk_is_full(video.output->writing_path())) throw incomplete(video, "the file cannot be read back");
+        throw;
+    }
+    const std::string expected = std::to_string(video.frames_written);
+    if (contents.frames != video.frames_written)
+        throw incomplete(video, "only " + std::to_string(contents.frames) + " of " + expected +
+                                    " frames reached the file");
+    if (contents.indexed_frames >= 0 && contents.indexed_frames != video.frames_written)
+        throw incomplete(video, "the index lists " + std::to_string(contents.indexed_frames) + " of " + expected +
+                                    " frames; the end of the file is missing");
 }
 
 }  // namespace renderer

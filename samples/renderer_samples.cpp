@@ -3,15 +3,14 @@
 // and head nods in between, so the demo video shows both the head and the
 // hands moving.
 #include <cmath>
-#include <cstdint>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "samples.h"
 
-#include "../renderer/input_writers.h"
+#include "base/output_file.h"
+#include "labels/label_file.h"
+#include "renderer/input_writers.h"
 
 namespace {
 
@@ -20,12 +19,12 @@ constexpr int gesture_count = 24;
 
 int start_frame_of_gesture(int i) { return 100 + 250 * i + (i % 3) * 40; }
 
-// Rows of right_dx right_dy left_dx left_dy: offsets from the rest pose, doubled
-// (feltra halves them), positive dy meaning up.
-std::vector<std::vector<int>> gesture_rows(int i) {
+// Offsets of both hands from the rest pose, doubled (feltra halves them),
+// positive dy meaning up.
+renderer::trajectory gesture(int i) {
     const int kind = i % 3;
     const int rows = 70 + (i % 4) * 15;
-    std::vector<std::vector<int>> out;
+    renderer::trajectory out;
     for (int j = 0; j < rows; ++j) {
         const double t = double(j) / (rows - 1);                 // 0 to 1 over the gesture
         const double lift = std::sin(pi * t);                     // up and back down
@@ -43,30 +42,30 @@ std::vector<std::vector<int>> gesture_rows(int i) {
             ldx = int(std::lround(-70 * std::sin(2 * pi * t) * lift));
             ldy = int(std::lround(120 * lift + 60 * std::cos(2 * pi * 2 * t) * lift));
         }
-        out.push_back({rdx, rdy, ldx, ldy});
+        out.right_dx.push_back(rdx);
+        out.right_dy.push_back(rdy);
+        out.left_dx.push_back(ldx);
+        out.left_dy.push_back(ldy);
     }
     return out;
 }
 
 void write_recognition_output(const std::filesystem::path& dir) {
     static const char* const names[] = {"WAVE", "RAISE_BOTH", "CIRCLE"};
-    std::ofstream out = renderer::create_input_file(dir / "recout_short");
-    out << "#!MLF!#\n\"*/full.lab\"\n";
+    std::string text;
+    labels::append_header(text);
     for (int i = 0; i < gesture_count; ++i) {
         // Frame f starts at f * 400000 units; a little offset shows the rounding.
-        const long long start = start_frame_of_gesture(i) * 400000LL + 100000;
-        out << start << ' ' << start + 30000000 << ' ' << names[i % 3] << '\n';
+        const double start = start_frame_of_gesture(i) * 400000.0 + 100000;
+        labels::append_label_line(text, start, start + 30000000, names[i % 3]);
     }
-    out << '.';
+    labels::append_terminator(text);
+    base::write_file(dir / "recout_short", text);
 }
 
 void write_trajectories(const std::filesystem::path& dir) {
-    for (int i = 0; i < gesture_count; ++i) {
-        const auto rows = gesture_rows(i);
-        std::ofstream out = renderer::create_input_file(dir / (std::to_string(i) + ".dat"));
-        out << rows.size() << " 0 0 0\n";
-        for (const auto& r : rows) out << r[0] << ' ' << r[1] << ' ' << r[2] << ' ' << r[3] << '\n';
-    }
+    for (int i = 0; i < gesture_count; ++i)
+        renderer::write_trajectory(dir / renderer::trajectory_file_name(i), gesture(i));
 }
 
 // Nods of 16 to 30 frames between the gestures, and one during a gesture.

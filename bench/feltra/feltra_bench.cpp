@@ -5,9 +5,11 @@
 // other work on a shared machine disturbs the figure little.
 #include "busy_input.h"
 
-#include "animation.h"
-#include "recognition_output.h"
-#include "video_file.h"
+#include "base/command_line.h"
+#include "renderer/animation.h"
+#include "renderer/recognition_output.h"
+
+#include <opencv2/videoio.hpp>
 
 #include <sys/resource.h>
 
@@ -56,8 +58,9 @@ std::vector<cv::Mat> prepared_frames() {
 
 double time_encode_only(const std::filesystem::path& dir, const std::vector<cv::Mat>& frames) {
     const double start = cpu_seconds(RUSAGE_SELF);
-    cv::VideoWriter writer((dir / "encode_only.avi").string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'),
-                           renderer::frames_per_second, frames.front().size(), true);
+    cv::VideoWriter writer((dir / "encode_only.avi").string(), cv::CAP_FFMPEG,
+                           cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), renderer::frames_per_second,
+                           frames.front().size(), true);
     if (!writer.isOpened()) throw std::runtime_error("cannot open the encode-only writer");
     for (int k = 0; k < renderer::frame_count; ++k) writer.write(frames[k % frames.size()]);
     writer.release();
@@ -67,17 +70,20 @@ double time_encode_only(const std::filesystem::path& dir, const std::vector<cv::
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: feltra_bench FELTRA WORKDIR\n";
-        return 2;
-    }
+    base::CommandLine cl("feltra_bench", "FELTRA WORKDIR",
+                         "Times the program FELTRA headless on a busy input written into WORKDIR against a loop\n"
+                         "that only encodes as many frames, and prints the ratio of processor times.");
+    cl.positionals(2);
+    if (const auto status = cl.parse(argc, argv)) return *status;
+    if (cl.positional_args().size() < 2) return cl.usage_failure("needs FELTRA and WORKDIR");
+    const std::string feltra = cl.positional_args()[0];
     try {
-        const std::filesystem::path dir = argv[2];
+        const std::filesystem::path dir = cl.positional_args()[1];
         write_busy_input(dir);
         const std::vector<cv::Mat> frames = prepared_frames();
         double feltra_best = 1e300, encode_best = 1e300;
         for (int round = 0; round < 3; ++round) {
-            feltra_best = std::min(feltra_best, time_feltra(argv[1], dir));
+            feltra_best = std::min(feltra_best, time_feltra(feltra, dir));
             encode_best = std::min(encode_best, time_encode_only(dir, frames));
         }
         std::printf("busy input: 3000 labels, 800 head movements, %d frames of %dx%d, MJPG\n", renderer::frame_count,
@@ -85,9 +91,9 @@ int main(int argc, char** argv) {
         std::printf("feltra (whole run, best of 3): %.2f s processor time\n", feltra_best);
         std::printf("encode only (best of 3):       %.2f s processor time\n", encode_best);
         std::printf("feltra/encode-only time ratio: %.2f (target <= 1.2)\n", feltra_best / encode_best);
-        return 0;
+        return base::exit_success;
     } catch (const std::exception& e) {
         std::cerr << "feltra_bench: " << e.what() << '\n';
-        return 1;
+        return base::exit_failure;
     }
 }

@@ -1,6 +1,6 @@
 // The per-frame rules: head heights during head movements, hand positions
 // during replays, checked on the poses the loop leaves for each frame.
-#include "animation.h"
+#include "renderer/animation.h"
 
 #include <gtest/gtest.h>
 

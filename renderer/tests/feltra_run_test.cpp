@@ -1,58 +1,71 @@
-// Whole runs of the feltra program in a temporary working directory.
-#include "input_writers.h"
-#include "test_dir.h"
+// Whole runs of the feltra program in a scratch working directory.
+#include "renderer/input_writers.h"
+
+#include "base/testing/test_support.h"
 
 #include <opencv2/videoio.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <sys/stat.h>
+
+#include <functional>
 
 namespace renderer {
 namespace {
 
-struct run_result {
-    int status;
-    std::string out, err;
-};
+using namespace base::testing;
 
-run_result run_feltra(const test_dir& dir, const std::string& args) {
-    // No DISPLAY: a run must never wait for a key here. The console goes to
-    // another folder so that the working directory holds only what feltra leaves.
-    const test_dir logs;
-    const std::string command = "cd '" + dir.path.string() + "' && env -u DISPLAY '" FELTRA_PATH "' " + args +
-                                " >'" + (logs.path / "out").string() + "' 2>'" + (logs.path / "err").string() + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, logs.read("out"), logs.read("err")};
+// No DISPLAY: a run must never wait for a key here.
+RunResult run_feltra(const fs::path& dir, const std::string& args) {
+    return run_shell(dir, "env -u DISPLAY " + shell_quote(FELTRA_PATH) + " " + args);
 }
 
-void write_inputs(const test_dir& dir) {
-    dir.write("head_mov_time.dat", head_movement_bytes({{100, 104}, {104, 109}}));
-    dir.write("recout_short", "#!MLF!#\n\"*/full.lab\"\n4000000 5000000 wave\n8000000 9000000 point\n.");
-    dir.write("0.dat", "4 0 0 0\n20 20 -40 60\n0 0 0 0\n1 1 1 1\n2 2 2 2\n");
-    dir.write("1.dat", "3 1 1 1\n-20 -20 40 -60\n5 5 5 5\n6 6 6 6\n");
+void write_inputs(const fs::path& dir) {
+    write_head_movements(dir / "head_mov_time.dat", {{100, 104}, {104, 109}});
+    write_file(dir / "recout_short", "#!MLF!#\n\"*/full.lab\"\n4000000 5000000 wave\n8000000 9000000 point\n.");
+    write_file(dir / "0.dat", "4 0 0 0\n20 20 -40 60\n0 0 0 0\n1 1 1 1\n2 2 2 2\n");
+    write_file(dir / "1.dat", "3 1 1 1\n-20 -20 40 -60\n5 5 5 5\n6 6 6 6\n");
 }
 
-std::vector<std::string> files_in(const test_dir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
+// What an earlier run left: a run that fails must leave exactly this.
+constexpr const char* earlier_video = "an earlier video";
+constexpr const char* earlier_start_frames = "1\n2\n";
+
+void write_earlier_outputs(const fs::path& dir, const std::string& video = "deneme2.avi") {
+    write_file(dir / video, earlier_video);
+    write_file(dir / "start_frames.txt", earlier_start_frames);
+}
+
+void expect_earlier_outputs(const fs::path& dir, const std::string& video = "deneme2.avi") {
+    EXPECT_TRUE(read_file(dir / video) == earlier_video) << video << " was replaced";
+    EXPECT_EQ(read_file(dir / "start_frames.txt"), earlier_start_frames);
+}
+
+// Frames read by decoding the whole file, not the header's count.
+int decoded_frames(const fs::path& video_path) {
+    cv::VideoCapture video(video_path.string(), cv::CAP_FFMPEG);
+    if (!video.isOpened()) return -1;
+    int frames = 0;
+    cv::Mat frame;
+    while (video.read(frame)) ++frames;
+    return frames;
 }
 
 TEST(FeltraRun, HeadlessRenderWritesConsoleStartFramesAndAFullVideo) {
-    const test_dir dir;
-    write_inputs(dir);
-    dir.write("deneme2.avi", "an earlier video");
-    const run_result r = run_feltra(dir, "");
+    ScratchDir dir;
+    write_inputs(dir.path());
+    write_earlier_outputs(dir.path());
+    const RunResult r = run_feltra(dir.path(), "");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "0.dat\n1.dat\n-40,60\n0,0\n1,1\n2,2\n///////\n4.000000\n4.160000\n");
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-    EXPECT_EQ(dir.read("start_frames.txt"), "10\n20\n");
-    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"0.dat", "1.dat", "deneme2.avi",
-                                                        "head_mov_time.dat", "recout_short", "start_frames.txt"}));
+    EXPECT_EQ(read_file(dir / "start_frames.txt"), "10\n20\n");
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"0.dat", "1.dat", "deneme2.avi",
+                                                                     "head_mov_time.dat", "recout_short",
+                                                                     "start_frames.txt"}));
 
-    cv::VideoCapture video((dir.path / "deneme2.avi").string());
+    cv::VideoCapture video((dir / "deneme2.avi").string(), cv::CAP_FFMPEG);
     ASSERT_TRUE(video.isOpened());
     EXPECT_EQ(video.get(cv::CAP_PROP_FRAME_COUNT), 8248);
     EXPECT_EQ(video.get(cv::CAP_PROP_FPS), 25);
@@ -71,61 +84,159 @@ TEST(FeltraRun, HeadlessRenderWritesConsoleStartFramesAndAFullVideo) {
     EXPECT_GT(cv::norm(first, head_down, cv::NORM_L1), 0);
 }
 
-TEST(FeltraRun, WithoutPreviewNoLabelsAndANamedOutputAndCodec) {
-    const test_dir dir;
-    dir.write("head_mov_time.dat", "");
-    dir.write("recout_short", "#!MLF!#\n\"*/full.lab\"\n.");
-    const run_result r = run_feltra(dir, "--no-preview --output out.avi --codec XVID");
+TEST(FeltraRun, WithoutPreviewNoLabelsANamedOutputAndCodecAndAnExtraArgument) {
+    ScratchDir dir;
+    write_file(dir / "head_mov_time.dat", "");
+    write_file(dir / "recout_short", "#!MLF!#\n\"*/full.lab\"\n.");
+    const RunResult r = run_feltra(dir.path(), "--no-preview --output=out.avi --codec XVID extra");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "///////\n");
-    EXPECT_EQ(dir.read("start_frames.txt"), "");
-    cv::VideoCapture video((dir.path / "out.avi").string());
+    EXPECT_NE(r.err.find("feltra: warning: ignoring extra argument 'extra'"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir / "start_frames.txt"), "");
+    cv::VideoCapture video((dir / "out.avi").string(), cv::CAP_FFMPEG);
     ASSERT_TRUE(video.isOpened());
     EXPECT_EQ(video.get(cv::CAP_PROP_FRAME_COUNT), 8248);
     EXPECT_EQ(static_cast<int>(video.get(cv::CAP_PROP_FOURCC)), cv::VideoWriter::fourcc('X', 'V', 'I', 'D'));
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "deneme2.avi"));
+    EXPECT_FALSE(fs::exists(dir / "deneme2.avi"));
 }
 
-TEST(FeltraRun, BadInputOrOutputFailsWithAMessageAndLeavesNoVideo) {
+TEST(FeltraRun, AFailedRunLeavesBothEarlierOutputsAndNothingElse) {
     struct example {
         const char* what;
-        std::function<void(const test_dir&)> spoil;
+        std::function<void(const fs::path&)> spoil;
         std::string args;
+        int status;
         std::string message;  // part of stderr
     };
     const example examples[] = {
-        {"missing recognition output", [](const test_dir& d) { std::filesystem::remove(d.path / "recout_short"); },
-         "", "recout_short"},
-        {"missing head movements", [](const test_dir& d) { std::filesystem::remove(d.path / "head_mov_time.dat"); },
-         "", "head_mov_time.dat"},
-        {"missing trajectory", [](const test_dir& d) { std::filesystem::remove(d.path / "1.dat"); }, "", "1.dat"},
-        {"short trajectory", [](const test_dir& d) { d.write("1.dat", "3 0 0 0 1 2 3 4"); }, "", "1.dat"},
-        {"negative row count", [](const test_dir& d) { d.write("0.dat", "-2 0 0 0"); }, "", "0.dat"},
-        {"output folder missing", [](const test_dir&) {}, "--output no/such/dir/v.avi", "no/such/dir/v.avi"},
-        {"unknown codec", [](const test_dir&) {}, "--codec QQQQ", "deneme2.avi"},
-        {"codec not four characters", [](const test_dir&) {}, "--codec MJPEG", "MJPEG"},
-        {"unknown option", [](const test_dir&) {}, "--fast", "--fast"},
+        {"missing recognition output", [](const fs::path& d) { fs::remove(d / "recout_short"); }, "", 1,
+         "recout_short: No such file or directory"},
+        {"missing head movements", [](const fs::path& d) { fs::remove(d / "head_mov_time.dat"); }, "", 1,
+         "head_mov_time.dat: No such file or directory"},
+        {"missing trajectory", [](const fs::path& d) { fs::remove(d / "1.dat"); }, "", 1, "1.dat"},
+        {"short trajectory", [](const fs::path& d) { write_file(d / "1.dat", "3 0 0 0 1 2 3 4"); }, "", 1, "1.dat"},
+        {"control bytes quoted", [](const fs::path& d) { write_file(d / "0.dat", "2 0 0 0 1 \x01\x7f 3"); }, "", 1,
+         "0.dat: \"\\x01\\x7f\" is not an integer"},
+        {"output folder missing", [](const fs::path&) {}, "--output no/such/dir/v.avi", 1,
+         "cannot write no/such/dir/v.avi: No such file or directory"},
+        {"output is a folder", [](const fs::path& d) { fs::create_directory(d / "videos"); }, "--output videos", 1,
+         "cannot write videos: Is a directory"},
+        {"output is an input", [](const fs::path&) {}, "--output ./recout_short", 1, "recout_short"},
+        {"start_frames.txt is a folder",
+         [](const fs::path& d) {
+             fs::remove(d / "start_frames.txt");
+             fs::create_directory(d / "start_frames.txt");
+         },
+         "", 1, "cannot write start_frames.txt: Is a directory"},
+        {"unknown codec", [](const fs::path&) {}, "--codec QQQQ", 1, "cannot write deneme2.avi"},
+        {"codec not four characters", [](const fs::path&) {}, "--codec MJPEG", 2, "'MJPEG'"},
     };
     for (const example& e : examples) {
-        const test_dir dir;
-        write_inputs(dir);
-        e.spoil(dir);
-        const auto before = files_in(dir);
-        const run_result r = run_feltra(dir, "--no-preview " + e.args);
-        EXPECT_NE(r.status, 0) << e.what;
-        EXPECT_NE(r.err.find(e.message), std::string::npos) << e.what << ": " << r.err;
-        EXPECT_EQ(r.out.find("///////"), std::string::npos) << e.what;
-        std::vector<std::string> after = files_in(dir);
-        std::erase(after, "start_frames.txt");
-        EXPECT_EQ(after, before) << e.what;
+        SCOPED_TRACE(e.what);
+        ScratchDir dir;
+        write_inputs(dir.path());
+        write_earlier_outputs(dir.path());
+        e.spoil(dir.path());
+        const auto before = folder_entries(dir.path());
+        const RunResult r = run_feltra(dir.path(), "--no-preview " + e.args);
+        EXPECT_EQ(r.status, e.status);
+        EXPECT_NE(r.err.find(e.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("///////"), std::string::npos);
+        EXPECT_EQ(folder_entries(dir.path()), before);
+        EXPECT_TRUE(read_file(dir / "deneme2.avi") == earlier_video) << "the video was replaced";
+        if (fs::is_regular_file(dir / "start_frames.txt")) {
+            EXPECT_EQ(read_file(dir / "start_frames.txt"), earlier_start_frames);
+        }
     }
 }
 
-TEST(FeltraRun, HelpPrintsTheUsage) {
-    const test_dir dir;
-    const run_result r = run_feltra(dir, "--help");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("usage: feltra", 0), 0u) << r.out;
+TEST(FeltraRun, CommandLine) {
+    struct example {
+        std::string args;
+        int status;
+        std::string out_starts;  // start of stdout
+        std::string err;         // stderr, whole
+    };
+    const example examples[] = {
+        {"--help", 0, "usage: feltra", ""},
+        {"-h", 0, "usage: feltra", ""},
+        {"--version", 0, "feltra ", ""},
+        {"--fast", 2, "", "feltra: unknown option '--fast' (try 'feltra --help')\n"},
+        {"--output", 2, "", "feltra: option '--output' needs a value (try 'feltra --help')\n"},
+        {"--output -", 2, "", "feltra: --output -: standard output carries the console lines (try 'feltra --help')\n"},
+    };
+    for (const example& e : examples) {
+        SCOPED_TRACE(e.args);
+        ScratchDir dir;
+        const RunResult r = run_feltra(dir.path(), e.args);
+        EXPECT_EQ(r.status, e.status);
+        EXPECT_EQ(r.out.rfind(e.out_starts, 0), 0u) << r.out;
+        EXPECT_EQ(r.err, e.err);
+        EXPECT_TRUE(folder_entries(dir.path()).empty());
+    }
+}
+
+// The default video of 8248 frames takes megabytes; this disk holds the
+// inputs and the earlier outputs with a few hundred kilobytes to spare.
+TEST(FeltraRun, AFullDiskIsAnErrorNamingTheVideoAndKeepsTheEarlierOutputs) {
+    SmallDisk disk(512 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    write_inputs(disk.path());
+    write_earlier_outputs(disk.path());
+    const auto before = folder_entries(disk.path());
+    const RunResult r = run_feltra(disk.path(), "--no-preview");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("feltra: cannot write deneme2.avi: No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("wrote"), std::string::npos) << r.err;
+    expect_earlier_outputs(disk.path());
+    EXPECT_EQ(folder_entries(disk.path()), before);
+}
+
+// SIGKILL in the middle of the video, then just before it takes its name:
+// both earlier outputs stay each time; the next run clears the temporary
+// files the killed runs left.
+TEST(FeltraRun, AKilledRunKeepsTheEarlierOutputsAndTheNextRunClearsUp) {
+    if (!strace_available()) GTEST_SKIP() << "strace is missing";
+    ScratchDir dir;
+    write_inputs(dir.path());
+    write_earlier_outputs(dir.path());
+    const auto before = folder_entries(dir.path());
+    for (const auto& [call, nth] : {std::pair{"write", 100}, std::pair{"rename", 1}}) {
+        SCOPED_TRACE(call);
+        const RunResult killed = run_killed_at(dir.path(), call, nth, FELTRA_PATH, {"--no-preview"});
+        EXPECT_EQ(killed.signal, 9);
+        expect_earlier_outputs(dir.path());
+    }
+    EXPECT_EQ(folder_entries(dir.path()).size(), before.size() + 2) << "no temporaries left to clear";
+    ASSERT_EQ(run_feltra(dir.path(), "--no-preview").status, 0);
+    EXPECT_EQ(read_file(dir / "start_frames.txt"), "10\n20\n");
+    EXPECT_EQ(decoded_frames(dir / "deneme2.avi"), 8248);
+    EXPECT_EQ(folder_entries(dir.path()), before);
+}
+
+// A symlinked output is followed: its target gets the new file, the link
+// stays. A FIFO is written in place as the frames come.
+TEST(FeltraRun, ALinkIsFollowedAndAFifoWrittenInPlace) {
+    ScratchDir dir, elsewhere;
+    write_inputs(dir.path());
+    write_earlier_outputs(elsewhere.path(), "kept.avi");
+    fs::create_symlink(elsewhere / "kept.avi", dir / "deneme2.avi");
+    fs::create_symlink(elsewhere / "start_frames.txt", dir / "start_frames.txt");
+    ASSERT_EQ(run_feltra(dir.path(), "--no-preview").status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "deneme2.avi"));
+    EXPECT_TRUE(fs::is_symlink(dir / "start_frames.txt"));
+    EXPECT_EQ(decoded_frames(elsewhere / "kept.avi"), 8248);
+    EXPECT_EQ(read_file(elsewhere / "start_frames.txt"), "10\n20\n");
+    EXPECT_EQ(folder_entries(elsewhere.path()), (std::vector<std::string>{"kept.avi", "start_frames.txt"}));
+
+    ASSERT_EQ(::mkfifo((dir / "pipe.avi").c_str(), 0600), 0);
+    const RunResult r =
+        run_shell(dir.path(), "cat pipe.avi >" + shell_quote((elsewhere / "copy.avi").string()) +
+                                  " & env -u DISPLAY " + shell_quote(FELTRA_PATH) + " --no-preview --output pipe.avi; "
+                                  "status=$?; wait; exit $status");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.avi"));
+    EXPECT_EQ(decoded_frames(elsewhere / "copy.avi"), 8248);
 }
 
 }  // namespace

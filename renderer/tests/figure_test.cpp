@@ -1,5 +1,5 @@
 // The drawn figure: colours, shapes in the right order, nothing left over.
-#include "figure.h"
+#include "renderer/figure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // Reading the renderer's inputs and writing start_frames.txt.
-#include "inputs.h"
-#include "recognition_output.h"
-#include "test_dir.h"
+#include "renderer/inputs.h"
+#include "renderer/recognition_output.h"
+
+#include "base/testing/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -153,20 +154,24 @@ TEST(Trajectory, RefusesMissingNumbersNamingTheFile) {
     }
 }
 
+using base::testing::ScratchDir;
+using base::testing::write_file;
+
 TEST(LoadInputs, PrintsTrajectoryNamesInOrderThenTheFirstLeftHandRows) {
-    const test_dir dir;
-    dir.write("head_mov_time.dat", bytes_of({100, 104}));
+    const ScratchDir dir;
+    write_file(dir / "head_mov_time.dat", bytes_of({100, 104}));
     std::string recout = "#!MLF!#\n\"*/full.lab\"\n";
     std::string names;
     for (int i = 0; i < 12; ++i) {
         recout += std::to_string(i * 400000) + " 1 l" + std::to_string(i) + "\n";
         names += std::to_string(i) + ".dat\n";
-        dir.write(std::to_string(i) + ".dat", i == 5 ? "1 0 0 0 1 1 1 1" : "3 0 0 0 1 2 3 4 -5 -6 -7 -8 9 10 11 12");
+        write_file(dir / (std::to_string(i) + ".dat"),
+                   i == 5 ? "1 0 0 0 1 1 1 1" : "3 0 0 0 1 2 3 4 -5 -6 -7 -8 9 10 11 12");
     }
-    dir.write("recout_short", recout + ".");
+    write_file(dir / "recout_short", recout + ".");
 
     std::ostringstream out, warnings;
-    const animation_inputs inputs = load_inputs(dir.path, out, warnings);
+    const animation_inputs inputs = load_inputs(dir.path(), out, warnings);
     EXPECT_EQ(out.str(), names + "3,4\n-7,-8\n11,12\n");
     EXPECT_NE(warnings.str().find("5.dat has 1 row"), std::string::npos) << warnings.str();
     EXPECT_EQ(inputs.head_movements.size(), 1u);
@@ -175,28 +180,28 @@ TEST(LoadInputs, PrintsTrajectoryNamesInOrderThenTheFirstLeftHandRows) {
 }
 
 TEST(LoadInputs, NoLabelsOpensNoTrajectoryAndPrintsNothing) {
-    const test_dir dir;
-    dir.write("head_mov_time.dat", "");
-    dir.write("recout_short", "#!MLF!#\n\"*/full.lab\"\n.");
+    const ScratchDir dir;
+    write_file(dir / "head_mov_time.dat", "");
+    write_file(dir / "recout_short", "#!MLF!#\n\"*/full.lab\"\n.");
     std::ostringstream out, warnings;
-    EXPECT_TRUE(load_inputs(dir.path, out, warnings).start_frames.empty());
+    EXPECT_TRUE(load_inputs(dir.path(), out, warnings).start_frames.empty());
     EXPECT_EQ(out.str(), "");
 }
 
 TEST(LoadInputs, AMissingFileIsNamedInTheError) {
-    const test_dir dir;
-    dir.write("head_mov_time.dat", "");
-    dir.write("recout_short", "#!MLF!#\n\"*/full.lab\"\n0 1 a\n400000 2 b\n.");
-    dir.write("0.dat", "2 0 0 0 1 1 1 1 2 2 2 2");
+    const ScratchDir dir;
+    write_file(dir / "head_mov_time.dat", "");
+    write_file(dir / "recout_short", "#!MLF!#\n\"*/full.lab\"\n0 1 a\n400000 2 b\n.");
+    write_file(dir / "0.dat", "2 0 0 0 1 1 1 1 2 2 2 2");
     std::ostringstream out, warnings;
     try {
-        load_inputs(dir.path, out, warnings);
+        load_inputs(dir.path(), out, warnings);
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("1.dat"), std::string::npos) << e.what();
     }
-    std::filesystem::remove(dir.path / "recout_short");
-    EXPECT_THROW(load_inputs(dir.path, out, warnings), std::runtime_error);
+    std::filesystem::remove(dir / "recout_short");
+    EXPECT_THROW(load_inputs(dir.path(), out, warnings), std::runtime_error);
 }
 
 }  // namespace
