@@ -2,23 +2,26 @@
 // hands in DIR/videos, its list and skin model, and DIR/events.txt that
 // clicks the right hand in every frame.
 #include "synthetic_video.h"
+#include "video_list.h"
 
+#include "base/command_line.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "ui/events.h"
+
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: lumeo_bench_data DIR FRAMES\n";
-        return 2;
-    }
+namespace {
+
+void write_bench_data(const std::filesystem::path& dir, int frames) {
     namespace synthetic = tracker::synthetic;
-    const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir / "videos");
     synthetic::video_plan plan;
     plan.size = {640, 480};
-    plan.frames = std::stoi(argv[2]);
+    plan.frames = frames;
     plan.hand_side = 60;
     // Hands that stand still stay in the picture however long the video is.
     const synthetic::hand_path left{{200, 300}, {0, 0}};
@@ -26,11 +29,36 @@ int main(int argc, char** argv) {
     plan.hands = {left, right};
     synthetic::write_video((dir / "videos/bench.avi").string(), plan);
     synthetic::write_skin_model((dir / "statistics.bin").string());
-    std::ofstream(dir / "videos/list.txt") << "bench.avi\n";
+    tracker::write_video_list((dir / "videos/list.txt").string(), {"bench.avi"});
 
-    std::ofstream events(dir / "events.txt");
-    events << "key 32\nkey 32\n";
-    for (int k = 0; k + 1 < plan.frames; ++k) events << "click 220 120\nkey 32\n";
-    events << "key 32\n";
-    return events ? 0 : 1;
+    std::vector<ui::operator_event> events = {ui::key_event(32), ui::key_event(32)};
+    for (int k = 0; k + 1 < plan.frames; ++k) {
+        events.push_back(ui::click_event(220, 120));
+        events.push_back(ui::key_event(32));
+    }
+    events.push_back(ui::key_event(32));
+    ui::write_events((dir / "events.txt").string(), events);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    base::CommandLine command_line("lumeo_bench_data", "DIR FRAMES",
+                                   "Writes lumeo's benchmark: a FRAMES-long 640x480 video in DIR/videos,\n"
+                                   "its list, the skin model and DIR/events.txt.");
+    command_line.positionals(2);
+    if (const auto status = command_line.parse(argc, argv)) return *status;
+    const auto& args = command_line.positional_args();
+    if (args.size() < 2) return command_line.usage_failure("DIR and FRAMES are needed");
+    const auto frames = base::parse_integer(args[1]);
+    if (!frames || *frames < 1 || *frames > 1000000)
+        return command_line.usage_failure("FRAMES must be a whole number from 1 to 1000000, not '" +
+                                          base::printable(args[1]) + "'");
+    try {
+        write_bench_data(args[0], static_cast<int>(*frames));
+    } catch (const std::exception& e) {
+        std::cerr << "lumeo_bench_data: " << e.what() << "\n";
+        return base::exit_failure;
+    }
+    return base::exit_success;
 }

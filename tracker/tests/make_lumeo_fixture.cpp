@@ -6,16 +6,17 @@
 //   still.avi   1 frame, both hands as in take1
 #include "synthetic_video.h"
 
+#include "base/command_line.h"
+#include "base/messages.h"
+
+#include <exception>
 #include <filesystem>
 #include <iostream>
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_lumeo_fixture DIR\n";
-        return 2;
-    }
+namespace {
+
+void write_fixture(const std::filesystem::path& dir) {
     namespace synthetic = tracker::synthetic;
-    const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir / "videos");
     synthetic::video_plan take1;
     take1.hands = {{{80, 140}, {4, 0}}, {{240, 120}, {0, 4}}};
@@ -36,5 +37,22 @@ int main(int argc, char** argv) {
     synthetic::write_video((dir / "videos/still.avi").string(), still);
 
     synthetic::write_skin_model((dir / "statistics.bin").string());
-    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    base::CommandLine command_line("make_lumeo_fixture", "DIR",
+                                   "Writes the test videos of lumeo into DIR/videos and its skin model\n"
+                                   "into DIR/statistics.bin.");
+    command_line.positionals(1);
+    if (const auto status = command_line.parse(argc, argv)) return *status;
+    if (command_line.positional_args().empty()) return command_line.usage_failure("the folder DIR is missing");
+    try {
+        write_fixture(command_line.positional_args()[0]);
+    } catch (const std::exception& e) {
+        std::cerr << "make_lumeo_fixture: " << e.what() << "\n";
+        return base::exit_failure;
+    }
+    return base::exit_success;
 }
