@@ -1,9 +1,12 @@
 #include "samples.h"
 
-#include "../tracker/synthetic_video.h"
+#include "synthetic_video.h"
+#include "video_list.h"
 
-#include <fstream>
-#include <stdexcept>
+#include "base/output_file.h"
+#include "ui/events.h"
+
+#include <string>
 
 // A 40-frame video of two hands moving on straight lines, the skin model of
 // their colour and the operator's events: keep the proposal, click the right
@@ -19,16 +22,17 @@ void make_tracker_samples(const std::filesystem::path& dir) {
     plan.hands = {left, right};
     synthetic::write_video((dir / "videos/take1.avi").string(), plan);
     synthetic::write_skin_model((dir / "statistics.bin").string());
-    std::ofstream(dir / "videos/list.txt") << "take1.avi\n";
+    tracker::write_video_list((dir / "videos/list.txt").string(), {"take1.avi"});
 
-    std::ofstream events(dir / "events.txt");
-    events << "# skin mask shown: go on\nkey 32\n"
-              "# proposal shown: keep it with space\nkey 32\n"
-              "# every tracked frame: click the right hand, then a key\n";
+    // The events with comments for the reader, one event a line as the
+    // event file's own writer puts them.
+    std::string events = "# skin mask shown: go on\n" + ui::format_event(ui::key_event(32)) +
+                         "\n# proposal shown: keep it with space\n" + ui::format_event(ui::key_event(32)) +
+                         "\n# every tracked frame: click the right hand, then a key\n";
     for (int k = 0; k + 1 < plan.frames; ++k) {
         const cv::Point at = right.at(k) / 2;  // the tracker shows half-size frames
-        events << "click " << at.x << ' ' << at.y << "\nkey 32\n";
+        events += ui::format_events({ui::click_event(at.x, at.y), ui::key_event(32)});
     }
-    events << "# end of the video\nkey 32\n";
-    if (!events) throw std::runtime_error((dir / "events.txt").string() + ": cannot write");
+    events += "# end of the video\n" + ui::format_event(ui::key_event(32)) + "\n";
+    base::write_file(dir / "events.txt", events);
 }
