@@ -21,9 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/input_file.h"
 #include "base/messages.h"
-#include "base/output_file.h"
 #include "base/word_scanner.h"
 
 namespace labels {

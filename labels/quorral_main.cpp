@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "base/command_line.h"
+#include "base/input_file.h"
 #include "base/numbers.h"
+#include "base/output_file.h"
 #include "labels/label_file.h"
 #include "labels/mlf_writer.h"
 #include "labels/textgrid.h"

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "base/command_line.h"
+#include "base/input_file.h"
+#include "base/output_file.h"
 #include "labels/garbage_filter.h"
 #include "labels/label_file.h"
 #include "labels/tool_status.h"

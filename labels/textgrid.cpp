@@ -4,6 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "base/input_file.h"
 #include "base/messages.h"
 #include "labels/label_file.h"
 #include "labels/text_encoding.h"

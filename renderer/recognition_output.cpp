@@ -1,5 +1,7 @@
 #include "renderer/recognition_output.h"
 
+#include "base/input_file.h"
+#include "base/output_file.h"
 #include "labels/label_file.h"
 
 #include <cmath>

@@ -1,49 +1,32 @@
 // Sample annotation of one 30-second recording for the label tools: two
-// one-tier TextGrids as Praat writes them and a label file with garbage and
-// silence lines.
-#include <cstdio>
-#include <fstream>
-#include <stdexcept>
+// one-tier TextGrids as Praat writes them and a recognizer's label file with
+// scores, garbage and silence lines, all written by the label formats' writers.
 #include <string>
 #include <vector>
 
+#include "base/output_file.h"
+#include "labels/label_file.h"
+#include "labels/textgrid.h"
 #include "samples.h"
 
 namespace {
 
+using labels::TextGridInterval;
+
+// Each interval starts where the one before it ends.
 struct Interval {
-    double end;  // seconds; each interval starts where the one before it ends
+    double end;  // seconds
     std::string text;
 };
 
-std::string seconds(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-// Praat's long text form of a TextGrid with one interval tier.
-std::string textgrid(const std::string& tier, const std::vector<Interval>& intervals) {
-    const std::string end = seconds(intervals.back().end);
-    std::string out = "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\nxmin = 0 \nxmax = " + end +
-                      " \ntiers? <exists> \nsize = 1 \nitem []: \n    item [1]:\n"
-                      "        class = \"IntervalTier\" \n        name = \"" + tier +
-                      "\" \n        xmin = 0 \n        xmax = " + end + " \n        intervals: size = " +
-                      std::to_string(intervals.size()) + " \n";
+std::vector<TextGridInterval> contiguous(const std::vector<Interval>& tier) {
+    std::vector<TextGridInterval> intervals;
     double start = 0;
-    for (std::size_t i = 0; i < intervals.size(); ++i) {
-        out += "        intervals [" + std::to_string(i + 1) + "]:\n            xmin = " + seconds(start) +
-               " \n            xmax = " + seconds(intervals[i].end) + " \n            text = \"" +
-               intervals[i].text + "\" \n";
-        start = intervals[i].end;
+    for (const Interval& interval : tier) {
+        intervals.push_back({start, interval.end, interval.text});
+        start = interval.end;
     }
-    return out;
-}
-
-void write(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    return intervals;
 }
 
 // Base tier: spoken commands between garbage intervals (empty texts).
@@ -75,16 +58,19 @@ std::vector<Interval> gesture_tier() {
     return tier;
 }
 
-// A recognizer's output: words, with garbage and silence between them.
+// A recognizer's output as HVite writes it, a log likelihood on every line:
+// words, with garbage and silence between them.
 std::string recognised_labels() {
     const char* words[] = {"LEFT", "sil", "RIGHT", "Garbage", "STRAIGHT"};
     const char* fillers[] = {"silence", "garbage", "SILENCE", "GARBAGE"};
-    std::string out = "#!MLF!#\n\"*/speech.rec\"\n";
+    std::string out = std::string(labels::mlf_header_line) + "\n\"*/speech.rec\"\n";
     long long t = 0;
     for (int i = 0; i < 24; ++i) {
         const long long length = 2000000 + (i * 7919 % 13) * 500000;
+        const std::string start = std::to_string(t), end = std::to_string(t + length);
+        const std::string score = "-" + std::to_string(length / 1000) + "." + std::to_string(i % 10);
         const char* label = i % 2 ? words[i / 2 % 5] : fillers[i / 2 % 4];
-        out += std::to_string(t) + " " + std::to_string(t + length) + " " + label + "\n";
+        labels::append_label_line(out, labels::LabelLine{start, end, label, score});
         t += length;
     }
     return out + ".\n";
@@ -94,7 +80,7 @@ std::string recognised_labels() {
 
 void make_label_samples(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
-    write(dir / "molvant.textgrid", textgrid("commands", command_tier()));
-    write(dir / "rethic.textgrid", textgrid("gestures", gesture_tier()));
-    write(dir / "recognised.mlf", recognised_labels());
+    base::write_file(dir / "molvant.textgrid", labels::textgrid_text("commands", contiguous(command_tier())));
+    base::write_file(dir / "rethic.textgrid", labels::textgrid_text("gestures", contiguous(gesture_tier())));
+    base::write_file(dir / "recognised.mlf", recognised_labels());
 }
