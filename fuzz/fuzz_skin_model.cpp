@@ -1,7 +1,9 @@
 // The skin model file, then the skin tests that use it on a small chroma
-// image: the whole mask and a search window.
+// image: the whole mask and a search window. A model read must come back the
+// same from its own writer.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     try {
         const tracker::skin_model model = tracker::read_skin_model(in, "statistics.bin");
+        const std::string bytes = tracker::format_skin_model(model);
+        if (bytes != std::string(reinterpret_cast<const char*>(data), 48)) std::abort();
         static const cv::Mat image = chroma_image();
         cv::Mat mask;
         tracker::build_skin_mask(image, model, mask);

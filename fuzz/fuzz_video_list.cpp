@@ -1,6 +1,8 @@
-// The tracker's video list, and the feature file path made from each entry.
+// The tracker's video list, the feature file path made from each entry, the
+// check that no two entries write one file, and the list's own writer.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -10,8 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     try {
-        for (const std::string& entry : tracker::read_video_list(in, "list.txt"))
-            tracker::feature_path("videos", entry);
+        const auto entries = tracker::read_video_list(in, "list.txt");
+        for (const std::string& entry : entries) tracker::feature_path("videos", entry);
+        std::istringstream again(tracker::format_video_list(entries));
+        if (tracker::read_video_list(again, "again") != entries) std::abort();
+        tracker::check_feature_files("list.txt", "fuzz-videos-nonexistent", entries);
     } catch (const std::runtime_error&) {
     }
     return 0;
