@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <filesystem>
@@ -87,7 +88,14 @@ std::vector<std::string> journals_in(const fs::path& dir) {
     return names;
 }
 
-TEST(Lumeo, KilledRunLeavesTheEarlierFeatureFileAndTheNextRunClearsItsTemporary) {
+// lumeo runs headless: with a display, a run whose events run out would go
+// on live in a window and wait for an operator.
+class Lumeo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ::unsetenv("DISPLAY"); }
+};
+
+TEST_F(Lumeo, KilledRunLeavesTheEarlierFeatureFileAndTheNextRunClearsItsTemporary) {
     if (!strace_available()) GTEST_SKIP() << "strace is not installed";
     const struct {
         const char* syscall;
@@ -124,7 +132,7 @@ TEST(Lumeo, KilledRunLeavesTheEarlierFeatureFileAndTheNextRunClearsItsTemporary)
     }
 }
 
-TEST(Lumeo, FullDiskKeepsTheEarlierFeatureFile) {
+TEST_F(Lumeo, FullDiskKeepsTheEarlierFeatureFile) {
     SmallDisk disk(256 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
     ScratchDir dir;
@@ -148,7 +156,7 @@ TEST(Lumeo, FullDiskKeepsTheEarlierFeatureFile) {
     EXPECT_EQ(folder_entries(disk.path()), before);
 }
 
-TEST(Lumeo, ListThatWouldWriteOneFileTwiceIsRefusedBeforeAnything) {
+TEST_F(Lumeo, ListThatWouldWriteOneFileTwiceIsRefusedBeforeAnything) {
     ScratchDir dir;
     make_fixture(dir.path(), {"s01.take1.avi", "s01.take2.avi"});
     fs::copy_file(dir / "videos/take1.avi", dir / "videos/s01.take1.avi");
@@ -166,7 +174,7 @@ TEST(Lumeo, ListThatWouldWriteOneFileTwiceIsRefusedBeforeAnything) {
     EXPECT_EQ(read_file(dir / "videos/s01.txt"), "earlier features\n");
 }
 
-TEST(Lumeo, EntriesThatAreNoFilesAreSkippedUnopenedAndTheRunEndsWithStatusOne) {
+TEST_F(Lumeo, EntriesThatAreNoFilesAreSkippedUnopenedAndTheRunEndsWithStatusOne) {
     ScratchDir dir;
     make_fixture(dir.path(), {"pipe.avi", "take1.avi", "folder.avi", "missing.avi", "null.avi"});
     ASSERT_EQ(::mkfifo((dir / "videos/pipe.avi").c_str(), 0600), 0);
@@ -188,7 +196,7 @@ TEST(Lumeo, EntriesThatAreNoFilesAreSkippedUnopenedAndTheRunEndsWithStatusOne) {
         EXPECT_FALSE(fs::exists(dir / "videos" / feature)) << feature;
 }
 
-TEST(Lumeo, SkinModelThatIsNoModelIsRefusedNamingIt) {
+TEST_F(Lumeo, SkinModelThatIsNoModelIsRefusedNamingIt) {
     ScratchDir dir;
     make_fixture(dir.path(), {"take1.avi"});
     ui::write_events((dir / "events.txt").string(), operate(12, 120, 60));
@@ -206,7 +214,7 @@ TEST(Lumeo, SkinModelThatIsNoModelIsRefusedNamingIt) {
 // goes on where it ended (here: the rest of the events, appended as an
 // editor would). Both journals hold the history; the features are those of
 // one uninterrupted session.
-TEST(Lumeo, ResumingFromTheJournalGivesTheWholeHistoryAndTheSameFeatures) {
+TEST_F(Lumeo, ResumingFromTheJournalGivesTheWholeHistoryAndTheSameFeatures) {
     const auto session = operate(12, 120, 60) + operate(4, 120, 60);
     ScratchDir whole;
     make_fixture(whole.path(), {"take1.avi", "gone.avi"});
@@ -240,7 +248,7 @@ TEST(Lumeo, ResumingFromTheJournalGivesTheWholeHistoryAndTheSameFeatures) {
 
 // Two runs at once on one folder, the operator clicking elsewhere in each:
 // each feature file is one run's whole file, and each run has a journal.
-TEST(Lumeo, TwoRunsOnOneFolderNeverMixTheirFiles) {
+TEST_F(Lumeo, TwoRunsOnOneFolderNeverMixTheirFiles) {
     ScratchDir dir;
     make_fixture(dir.path(), {"take1.avi", "gone.avi"});
     ui::write_events((dir / "a.txt").string(), operate(12, 120, 60) + operate(4, 120, 60));
