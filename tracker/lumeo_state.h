@@ -60,9 +60,9 @@ void place_hands_by_mouse(lumeo_state& state);
 cv::Point ask_click(lumeo_state& state);
 
 // One list entry from opening its video to the end-of-video key. A video
-// that is missing, not a regular file, unreadable or not decodable is
-// reported on stderr, never opened as a video when it is not a regular file,
-// and added to state.skipped.
+// that is missing, not a regular file, unreadable or not decodable, or whose
+// feature file cannot be created, is reported on stderr and added to
+// state.skipped; what is not a regular file is never opened.
 void run_video(lumeo_state& state, const std::string& entry);
 
 // One tracked frame; false when the next frame could not be grabbed.

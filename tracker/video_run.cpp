@@ -122,7 +122,12 @@ void run_video(lumeo_state& state, const std::string& entry) {
     if (feature_name == state.video_name || base::same_file(feature_name, state.video_name))
         return skip(state, "its feature file " + base::printable(feature_name) + " would replace the video itself");
     if (!open_video(state)) return;
-    state.feature_file.emplace(feature_name);
+    try {
+        state.feature_file.emplace(feature_name);
+    } catch (const base::file_error& e) {  // a folder of that name, a folder not writable
+        state.capture.release();
+        return skip(state, e.what());
+    }
     ui::note(state.session, "video " + entry);
 
     prepare_frame(state.frame, state.work_image);

@@ -174,11 +174,12 @@ TEST_F(Lumeo, ListThatWouldWriteOneFileTwiceIsRefusedBeforeAnything) {
     EXPECT_EQ(read_file(dir / "videos/s01.txt"), "earlier features\n");
 }
 
-TEST_F(Lumeo, EntriesThatAreNoFilesAreSkippedUnopenedAndTheRunEndsWithStatusOne) {
+TEST_F(Lumeo, EntriesThatCannotBeTrackedAreSkippedAndTheRunEndsWithStatusOne) {
     ScratchDir dir;
-    make_fixture(dir.path(), {"pipe.avi", "take1.avi", "folder.avi", "missing.avi", "null.avi"});
+    make_fixture(dir.path(), {"pipe.avi", "take1.avi", "folder.avi", "missing.avi", "null.avi", "gone.avi"});
     ASSERT_EQ(::mkfifo((dir / "videos/pipe.avi").c_str(), 0600), 0);
     fs::create_directory(dir / "videos/folder.avi");
+    fs::create_directory(dir / "videos/gone.txt");  // a video whose feature file cannot be written
     fs::create_symlink("/dev/null", dir / "videos/null.avi");
     ui::write_events((dir / "events.txt").string(), operate(12, 120, 60));
 
@@ -187,10 +188,10 @@ TEST_F(Lumeo, EntriesThatAreNoFilesAreSkippedUnopenedAndTheRunEndsWithStatusOne)
     ASSERT_EQ(result.status, 1) << result.err;
     const std::string features = read_file(dir / "videos/take1.txt");
     EXPECT_EQ(std::count(features.begin(), features.end(), '\n'), 11) << "the video between them is done";
-    const std::size_t summary = result.err.find("4 of 5 listed videos were skipped");
+    const std::size_t summary = result.err.find("5 of 6 listed videos were skipped");
     ASSERT_NE(summary, std::string::npos) << result.err;
     for (const char* name : {"pipe.avi: a FIFO", "folder.avi: a folder", "missing.avi: cannot open: No such file",
-                             "null.avi: a device"})
+                             "null.avi: a device", "gone.avi: cannot write videos/gone.txt: Is a directory"})
         EXPECT_NE(result.err.find(name, summary), std::string::npos) << name << " in\n" << result.err;
     for (const char* feature : {"pipe.txt", "folder.txt", "missing.txt", "null.txt"})
         EXPECT_FALSE(fs::exists(dir / "videos" / feature)) << feature;
