@@ -15,12 +15,14 @@ namespace renderer {
 namespace {
 
 // Whether the file system holding `path` has run out of room, the usual
-// reason for frames lost without a word from the encoder.
+// reason for frames lost without a word from the encoder. The encoder's
+// buffer is flushed in blocks of some hundred kilobytes; less room than a
+// megabyte means the last block did not fit.
 bool disk_is_full(const std::filesystem::path& path) {
     struct statvfs info {};
     if (::statvfs(path.parent_path().empty() ? "." : path.parent_path().c_str(), &info) != 0) return false;
-    constexpr unsigned long long room_for_a_frame = 1 << 20;
-    return static_cast<unsigned long long>(info.f_bavail) * info.f_frsize < room_for_a_frame;
+    constexpr unsigned long long little_room = 1 << 20;
+    return static_cast<unsigned long long>(info.f_bavail) * info.f_frsize < little_room;
 }
 
 base::file_error incomplete(const video_file& video, const std::string& what) {
