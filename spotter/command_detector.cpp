@@ -1,14 +1,40 @@
 #include "spotter/command_detector.h"
 
+#include <limits>
+
 namespace spotter {
 
-std::optional<detection> step_detector(command_detector& det, const command& cmd, double sum,
-                                       std::int32_t window_start, std::uint64_t frame_period) {
-    if (sum < cmd.threshold) {
-        const auto v = static_cast<std::int32_t>(sum);
-        if (v < det.best_score) {
+word_sums sum_words(const window_scores& scores, const vocabulary& vocab) {
+    word_sums sums;
+    sums.windows = scores.windows();
+    sums.values.resize(vocab.words.size() * std::size_t(sums.windows));
+    for (std::size_t i = 0; i < vocab.words.size(); ++i) {
+        const std::vector<int>& t = vocab.words[i].templates;
+        double* out = sums.values.data() + i * std::size_t(sums.windows);
+        for (std::int64_t w = 0; w < sums.windows; ++w) {
+            double sum = double(scores.at(w, t[0]));
+            for (std::size_t k = 1; k < t.size(); ++k) sum += double(scores.at(w, t[k]));
+            out[w] = sum;
+        }
+    }
+    return sums;
+}
+
+std::int32_t truncated_sum(double sum) {
+    constexpr double low = double(std::numeric_limits<std::int32_t>::min());
+    constexpr double high = double(std::numeric_limits<std::int32_t>::max());
+    if (sum <= low) return std::numeric_limits<std::int32_t>::min();
+    if (sum >= high) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(sum);
+}
+
+std::optional<run_end> step_detector(command_detector& det, double threshold, double sum, std::int32_t window_start) {
+    if (sum < threshold) {
+        const std::int32_t v = truncated_sum(sum);
+        if (!det.in_run || v < det.best_score) {
             det.best_score = v;
             det.best_start = window_start;
+            det.best_sum = sum;
         }
         det.in_run = true;
         return std::nullopt;
@@ -16,28 +42,39 @@ std::optional<detection> step_detector(command_detector& det, const command& cmd
     if (!det.in_run) return std::nullopt;
     det.in_run = false;
     det.best_score = 10000;
-    return detection{std::uint64_t(det.best_start) * frame_period, cmd.word};
+    return run_end{det.best_start, det.best_sum};
 }
 
-detections detect_commands(const window_scores& scores, std::uint64_t frame_period) {
-    std::array<command_detector, commands.size()> detectors{};
+detections detect_words(const word_sums& sums, const vocabulary& vocab, std::uint64_t frame_period) {
+    std::vector<command_detector> detectors(vocab.words.size());
     detections result;
-    for (std::int64_t w = 0; w < scores.windows(); ++w) {
-        for (std::size_t c = 0; c < commands.size(); ++c) {
-            const command& cmd = commands[c];
-            const double sum = double(scores.at(w, cmd.first_template)) + double(scores.at(w, cmd.second_template));
-            if (auto d = step_detector(detectors[c], cmd, sum, std::int32_t(w * window_step), frame_period))
-                result.found.push_back(*d);
+    auto make = [&](std::size_t i, const run_end& end) {
+        return detection{std::uint64_t(end.start_frame) * frame_period, vocab.words[i].word, int(i), end.start_frame,
+                         end.sum};
+    };
+    for (std::int64_t w = 0; w < sums.windows; ++w) {
+        for (std::size_t i = 0; i < vocab.words.size(); ++i) {
+            const double sum = sums.of(i)[w];
+            if (auto end = step_detector(detectors[i], vocab.words[i].threshold, sum, std::int32_t(w * window_step)))
+                result.found.push_back(make(i, *end));
         }
     }
-    for (std::size_t c = 0; c < commands.size(); ++c)
-        if (detectors[c].in_run)
-            result.dropped.push_back({std::uint64_t(detectors[c].best_start) * frame_period, commands[c].word});
+    for (std::size_t i = 0; i < vocab.words.size(); ++i)
+        if (detectors[i].in_run)
+            result.dropped.push_back(make(i, {detectors[i].best_start, detectors[i].best_sum}));
     return result;
 }
 
+std::vector<run_end> word_runs(const double* sums, std::int64_t windows, double threshold) {
+    command_detector det;
+    std::vector<run_end> runs;
+    for (std::int64_t w = 0; w < windows; ++w)
+        if (auto end = step_detector(det, threshold, sums[w], std::int32_t(w * window_step))) runs.push_back(*end);
+    return runs;
+}
+
 std::string format_detection(const detection& d) {
-    return std::to_string(d.time) + ' ' + d.word + '\n';
+    return std::to_string(d.time) + ' ' + std::string(d.word) + '\n';
 }
 
 }  // namespace spotter

@@ -1,57 +1,75 @@
 #pragma once
-// Turning window scores into detections: a command is present while the sum
-// of its two template scores stays below its threshold, and each such run
-// reports the start of its best window when it ends.
+// Turning window scores into detections: a word is present while the sum of
+// its templates' scores stays below its threshold, and each such run reports
+// the start of its best window when it ends.
+#include "spotter/vocabulary.h"
 #include "spotter/window_scores.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace spotter {
 
 constexpr std::uint64_t frame_time = 100000;  // 100 ns units per frame (10 ms), unless told otherwise
 
-struct command {
-    const char* word;
-    int first_template;
-    int second_template;
-    float threshold;
+// Each word's window sums, word-major: the sum of its templates' scores,
+// added in double precision in the order the templates are listed.
+struct word_sums {
+    std::int64_t windows = 0;
+    std::vector<double> values;  // values[word * windows + w]
+
+    const double* of(std::size_t word) const { return values.data() + word * std::size_t(windows); }
 };
 
-inline constexpr std::array<command, 3> commands{{
-    {"LEFT", 0, 1, 4800.0f},
-    {"RIGHT", 2, 3, 3800.0f},
-    {"STRAIGHT", 4, 5, 5400.0f},
-}};
+word_sums sum_words(const window_scores& scores, const vocabulary& vocab);
 
 struct command_detector {
     bool in_run = false;
     std::int32_t best_score = 10000;
     std::int32_t best_start = 0;
+    double best_sum = 0;  // the untruncated sum of the best window
 };
+
+// The end of a run: its best window.
+struct run_end {
+    std::int32_t start_frame;
+    double sum;
+};
+
+// The window sum truncated toward zero to 32 bits; sums beyond the 32-bit
+// range saturate, so that huge thresholds still compare sensibly.
+std::int32_t truncated_sum(double sum);
+
+// Feeds one window's sum to a detector; returns the run's best window when
+// this window ends a run. A run's first window is always its best so far,
+// whatever the threshold.
+std::optional<run_end> step_detector(command_detector& det, double threshold, double sum, std::int32_t window_start);
 
 struct detection {
     std::uint64_t time;  // best window start in 100 ns units
-    const char* word;
+    std::string_view word;
+    int word_index = 0;
+    std::int32_t start_frame = 0;
+    double sum = 0;  // the best window's sum
 };
-
-// Feeds one window's summed score to a detector; returns the detection when
-// this window ends a run. Times are best start frame x `frame_period`.
-std::optional<detection> step_detector(command_detector& det, const command& cmd, double sum,
-                                       std::int32_t window_start, std::uint64_t frame_period = frame_time);
 
 struct detections {
     std::vector<detection> found;    // runs that ended, for the result file
     std::vector<detection> dropped;  // runs still open after the last window
 };
 
-// Runs the three detectors over all windows in order. Detections come in
-// the order their runs ended, LEFT before RIGHT before STRAIGHT within one
-// window; a run still open after the last window is not found but dropped.
-detections detect_commands(const window_scores& scores, std::uint64_t frame_period = frame_time);
+// Runs one detector per word over all windows in order. Detections come in
+// the order their runs ended, in vocabulary order within one window; a run
+// still open after the last window is not found but dropped. Times are best
+// start frame x `frame_period`.
+detections detect_words(const word_sums& sums, const vocabulary& vocab, std::uint64_t frame_period = frame_time);
+
+// The runs of one word's sums at `threshold` that end before the windows run
+// out, in order: what detect_words finds for that word at that threshold.
+std::vector<run_end> word_runs(const double* sums, std::int64_t windows, double threshold);
 
 // "3500000 LEFT\n": the time in full, never wrapped to 32 bits.
 std::string format_detection(const detection& d);

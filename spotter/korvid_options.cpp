@@ -22,14 +22,23 @@ std::int64_t positive_whole(std::string_view option, std::string_view text, std:
     return *n;
 }
 
+// An option of the research tools: storing its value also marks the run.
+base::CommandLine::Setter research_option(std::string& target, korvid_options& opt) {
+    return [&target, &opt](std::string_view v) {
+        target = std::string(v);
+        opt.research = true;
+    };
+}
+
 }  // namespace
 
 std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvid_options& opt) {
     base::CommandLine cl(
         "korvid", "[options] [speech [result]]",
-        "Finds the spoken commands LEFT, RIGHT and STRAIGHT in an HTK parameter file by\n"
-        "matching windows against two templates of each command, and writes one line\n"
-        "\"TIME COMMAND\" per detection, TIME in units of 100 ns.\n"
+        "Finds the spoken commands LEFT, RIGHT and STRAIGHT (or the words of a\n"
+        "vocabulary file) in an HTK parameter file by matching windows against their\n"
+        "templates, and writes one line \"TIME WORD\" per detection, TIME in units of\n"
+        "100 ns.\n"
         "  speech   HTK parameter file, '-' for standard input (default speech.mfc);\n"
         "           the first 12 values of each frame are used (the static cepstra of\n"
         "           MFCC, MFCC_E, MFCC_D_A, MFCC_0_D_A, ...)\n"
@@ -50,9 +59,47 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
                   opt.frame_period =
                       std::uint64_t(positive_whole("--frame-period", v, max_frame_period, "a whole number"));
               });
-    cl.epilogue("exit status: 0 done, 1 an input or the result could not be used, 2 a bad command line");
+    cl.option("--vocabulary", "FILE",
+              "words to find, one a line: WORD THRESHOLD TEMPLATE...\n(paths relative to FILE's folder; # starts "
+              "a comment)",
+              research_option(opt.vocabulary, opt));
+    cl.option("--threshold", "WORD=VALUE", "set one word's threshold (repeatable)", [&opt](std::string_view v) {
+        opt.thresholds.emplace_back(v);
+        opt.research = true;
+    });
+    cl.option("--scores", "FILE", "every window's template costs and word sums, tab-separated",
+              research_option(opt.scores, opt));
+    cl.option("--mlf", "FILE", "the detections as an HTK label file, in time order", research_option(opt.mlf, opt));
+    cl.option("--textgrid", "FILE", "the detections as a Praat TextGrid, one tier per word",
+              research_option(opt.textgrid, opt));
+    cl.option("--reference", "FILE",
+              "label file (MLF or single list) or TextGrid of where the\nwords are spoken; prints hits, misses, "
+              "false alarms,\nprecision, recall and F1",
+              research_option(opt.reference, opt));
+    cl.option("--tolerance", "SECONDS",
+              "a detection hits a reference interval widened by this\non both sides (default 0.5)",
+              [&opt](std::string_view v) {
+                  const auto t = base::parse_double(v);
+                  if (!t || *t < 0 || *t > 1e6)
+                      throw base::usage_error("--tolerance needs seconds from 0 to 1000000, not '" +
+                                              base::printable(v) + "'");
+                  opt.tolerance = *t;
+                  opt.research = true;
+              });
+    cl.option("--sweep", "FILE",
+              "200 thresholds per word against --reference, tab-separated;\nprints the best-F1 threshold of "
+              "each word",
+              research_option(opt.sweep, opt));
+    cl.flag("--quiet", "no detection summary on stderr", opt.quiet);
+    cl.epilogue(
+        "Evaluation counts precision as 1 without detections and recall as 1 without\n"
+        "reference intervals. With --reference or --sweep the evaluation goes to\n"
+        "standard output (standard error when an output is '-').\n"
+        "exit status: 0 done, 1 an input or an output could not be used, 2 a bad\n"
+        "command line");
     cl.positionals(2);
     if (const auto status = cl.parse(argc, argv)) return status;
+    if (!opt.sweep.empty() && opt.reference.empty()) return cl.usage_failure("--sweep needs --reference");
     const auto& args = cl.positional_args();
     if (args.size() > 0) opt.speech = args[0];
     if (args.size() > 1) opt.result = args[1];

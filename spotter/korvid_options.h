@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace spotter {
 
@@ -12,6 +13,19 @@ struct korvid_options {
     std::string template_dir;           // empty: the working directory
     unsigned threads = 0;               // 0: one per core
     std::uint64_t frame_period = 100000;  // 100 ns units a frame, for result times
+
+    std::string vocabulary;               // empty: LEFT, RIGHT and STRAIGHT
+    std::vector<std::string> thresholds;  // "WORD=VALUE", applied in order
+    std::string scores;                   // outputs; empty: not written
+    std::string mlf;
+    std::string textgrid;
+    std::string sweep;
+    std::string reference;
+    double tolerance = 0.5;  // seconds
+    bool quiet = false;
+    // Whether an option of the research tools was given: then a summary of
+    // the detections ends the run (unless quiet).
+    bool research = false;
 };
 
 // Fills `opt` from the command line. A value means the run ends here with

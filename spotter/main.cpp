@@ -1,15 +1,26 @@
-// korvid: keyword spotter. Checks that the result cannot replace an input,
-// loads the speech and the six templates, scores every window against every
-// template, runs the command detectors and writes the result file.
+// korvid: keyword spotter. Reads the vocabulary (LEFT, RIGHT and STRAIGHT
+// unless told otherwise), checks that no output can replace an input, loads
+// the speech and the templates, scores every window against every template,
+// sums each word's scores, runs the word detectors and writes the result file,
+// then the outputs asked for: scores, label files, evaluation and sweep.
+#include "base/command_line.h"
 #include "base/input_file.h"
 #include "base/messages.h"
+#include "base/output_file.h"
 #include "spotter/command_detector.h"
+#include "spotter/evaluation.h"
 #include "spotter/htk_file.h"
 #include "spotter/korvid_options.h"
+#include "spotter/label_output.h"
+#include "spotter/reference.h"
 #include "spotter/result_file.h"
+#include "spotter/scores_file.h"
+#include "spotter/sweep.h"
 #include "spotter/templates.h"
+#include "spotter/vocabulary.h"
 #include "spotter/window_scores.h"
 
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <thread>
@@ -39,6 +50,54 @@ void warn_dropped(const std::vector<detection>& dropped) {
                                  std::to_string(d.time) + "); no line written for it");
 }
 
+vocabulary read_vocabulary(const korvid_options& opt) {
+    if (opt.vocabulary.empty()) return default_vocabulary(opt.template_dir);
+    if (!opt.template_dir.empty())
+        base::warn("korvid", "--templates is not used with --vocabulary: template paths start at the vocabulary's folder");
+    vocabulary vocab = read_vocabulary_file(opt.vocabulary);
+    return vocab;
+}
+
+// Every output against the inputs and the outputs before it.
+void check_outputs(const korvid_options& opt, const vocabulary& vocab) {
+    std::vector<std::string> template_paths;
+    std::vector<named_file> inputs = {{"the speech file", opt.speech}};
+    for (const vocabulary_template& t : vocab.templates) {
+        template_paths.push_back(t.path);
+        inputs.push_back({"the template", t.path});
+    }
+    check_result_target(opt.result, opt.speech, template_paths);
+    if (!opt.vocabulary.empty()) inputs.push_back({"the vocabulary", opt.vocabulary});
+    if (!opt.reference.empty()) inputs.push_back({"the reference", opt.reference});
+    std::vector<named_file> outputs = {{"result file", opt.result}};
+    for (const named_file& out : {named_file{"score file", opt.scores}, named_file{"label file", opt.mlf},
+                                  named_file{"TextGrid", opt.textgrid}, named_file{"sweep file", opt.sweep}}) {
+        if (out.path.empty()) continue;
+        check_output_target(out, inputs, outputs);
+        outputs.push_back(out);
+    }
+}
+
+// Tables go to standard output unless an output is written there.
+std::FILE* report_stream(const korvid_options& opt) {
+    for (const std::string* path : {&opt.result, &opt.scores, &opt.mlf, &opt.textgrid, &opt.sweep})
+        if (*path == "-") return stderr;
+    return stdout;
+}
+
+// "korvid: 6 detections (LEFT 2, RIGHT 2, STRAIGHT 2) in 15.0 s of speech".
+void print_summary(const std::vector<detection>& found, const vocabulary& vocab, double seconds) {
+    std::vector<int> per_word(vocab.words.size());
+    for (const detection& d : found) ++per_word[std::size_t(d.word_index)];
+    std::string words;
+    for (std::size_t w = 0; w < vocab.words.size(); ++w)
+        words += (w ? ", " : "") + vocab.words[w].word + ' ' + std::to_string(per_word[w]);
+    char length[48];
+    std::snprintf(length, sizeof length, ") in %.1f s of speech\n", seconds);
+    std::cerr << "korvid: " << found.size() << (found.size() == 1 ? " detection (" : " detections (") << words
+              << length;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,18 +105,51 @@ int main(int argc, char** argv) {
     if (const auto status = parse_korvid_options(argc, argv, opt)) return *status;
     std::vector<std::string> warnings;
     try {
-        check_result_target(opt.result, opt.speech, template_paths(opt.template_dir));
+        vocabulary vocab = read_vocabulary(opt);
+        try {
+            for (const std::string& setting : opt.thresholds) set_threshold(vocab, setting);
+        } catch (const base::usage_error& e) {
+            std::cerr << "korvid: " << e.what() << " (try 'korvid --help')\n";
+            return base::exit_usage;
+        }
+        check_outputs(opt, vocab);
         const feature_seq speech = read_htk_file(opt.speech, &warnings);
         check_frame_period(speech, opt, warnings);
         print_warnings(warnings);
-        const std::vector<feature_seq> templates = load_templates(opt.template_dir, &warnings);
+        const auto reference =
+            opt.reference.empty() ? std::vector<labels::Segment>{} : read_reference_file(opt.reference);
+        const std::vector<feature_seq> templates = load_templates(vocab, &warnings);
         print_warnings(warnings);
 
         const unsigned threads = opt.threads ? opt.threads : std::thread::hardware_concurrency();
         const window_scores scores = score_windows(speech, templates, threads);
-        const detections found = detect_commands(scores, opt.frame_period);
+        const word_sums sums = sum_words(scores, vocab);
+        const detections found = detect_words(sums, vocab, opt.frame_period);
         warn_dropped(found.dropped);
         write_result_file(opt.result, found.found);
+
+        if (!opt.scores.empty()) write_scores_file(opt.scores, scores, sums, vocab, opt.frame_period);
+        const std::vector<word_interval> intervals = detection_intervals(
+            found.found, longest_template_per_word(vocab, frame_counts(templates)), opt.frame_period);
+        if (!opt.mlf.empty()) base::write_file(opt.mlf, mlf_text(intervals, vocab));
+        if (!opt.textgrid.empty())
+            base::write_file(opt.textgrid,
+                             textgrid_text(intervals, vocab, std::uint64_t(speech.frames) * opt.frame_period));
+
+        std::FILE* report = report_stream(opt);
+        const double tolerance = opt.tolerance * 1e7;
+        const auto by_word = reference_by_word(reference, vocab);
+        if (!opt.reference.empty())
+            std::fputs(evaluation_table(vocab, evaluate(found.found, vocab, by_word, tolerance)).c_str(), report);
+        if (!opt.sweep.empty()) {
+            const std::vector<sweep_row> rows = sweep_thresholds(sums, vocab, by_word, tolerance, opt.frame_period);
+            base::write_file(opt.sweep, sweep_table(rows, vocab));
+            std::fputs(("best thresholds by F1 (tolerance " + shortest_double(opt.tolerance) + " s):\n" +
+                        best_threshold_lines(best_rows(rows, vocab), vocab)).c_str(),
+                       report);
+        }
+        if (opt.research && !opt.quiet)
+            print_summary(found.found, vocab, double(speech.frames) * double(opt.frame_period) / 1e7);
         return base::exit_success;
     } catch (const std::exception& e) {
         print_warnings(warnings);

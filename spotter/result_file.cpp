@@ -37,6 +37,20 @@ void check_result_target(const std::string& result, const std::string& speech,
                                "nothing written)");
 }
 
+void check_output_target(const named_file& output, const std::vector<named_file>& inputs,
+                         const std::vector<named_file>& earlier_outputs) {
+    if (output.path == "-") return;
+    const std::string head = output.role + " " + output.path;
+    for (const named_file& in : inputs)
+        if (in.path != "-" && base::same_file(output.path, in.path))
+            throw base::file_error(head + " is " + in.role + " " + in.path + "; nothing written");
+    for (const named_file& out : earlier_outputs)
+        if (out.path != "-" && (out.path == output.path || base::same_file(output.path, out.path)))
+            throw base::file_error(head + " is also the " + out.role + "; nothing written");
+    if (holds_htk_parameters(output.path))
+        throw base::file_error(head + " looks like an HTK parameter file; nothing written");
+}
+
 void write_result_file(const std::string& path, const std::vector<detection>& detections) {
     std::string text;
     for (const detection& d : detections) text += format_detection(d);

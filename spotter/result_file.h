@@ -14,6 +14,18 @@ namespace spotter {
 void check_result_target(const std::string& result, const std::string& speech,
                          const std::vector<std::string>& templates);
 
+// A file korvid reads or writes, with what it is: "the vocabulary", "result file".
+struct named_file {
+    std::string role;
+    std::string path;
+};
+
+// The same checks for the other outputs (score file, label files, sweep):
+// refused when it is one of the inputs, another output, or an existing HTK
+// parameter file. "-" passes.
+void check_output_target(const named_file& output, const std::vector<named_file>& inputs,
+                         const std::vector<named_file>& earlier_outputs);
+
 // Writes one line per detection through the toolkit's output policy: a
 // regular file is replaced only by a complete new one, so a failed run leaves
 // an existing result as it was; a FIFO or a device is written in place.

@@ -11,16 +11,48 @@ std::vector<std::string> template_paths(const std::string& dir) {
     return paths;
 }
 
+namespace {
+
+feature_seq load_template(const std::string& path, std::vector<std::string>* warnings) {
+    feature_seq t = read_htk_file(path, warnings);
+    if (t.frames < min_template_frames)
+        throw htk_error(path + ": template has " + std::to_string(t.frames) + " frames; at least " +
+                        std::to_string(min_template_frames) + " are needed");
+    return t;
+}
+
+int first_line_of(const vocabulary& vocab, int template_index) {
+    for (const vocabulary_word& w : vocab.words)
+        for (const int t : w.templates)
+            if (t == template_index) return w.line;
+    return 0;
+}
+
+}  // namespace
+
 std::vector<feature_seq> load_templates(const std::string& dir, std::vector<std::string>* warnings) {
     std::vector<feature_seq> templates;
-    for (const std::string& path : template_paths(dir)) {
-        feature_seq t = read_htk_file(path, warnings);
-        if (t.frames < min_template_frames)
-            throw htk_error(path + ": template has " + std::to_string(t.frames) + " frames; at least " +
-                            std::to_string(min_template_frames) + " are needed");
-        templates.push_back(std::move(t));
+    for (const std::string& path : template_paths(dir)) templates.push_back(load_template(path, warnings));
+    return templates;
+}
+
+std::vector<feature_seq> load_templates(const vocabulary& vocab, std::vector<std::string>* warnings) {
+    std::vector<feature_seq> templates;
+    for (std::size_t k = 0; k < vocab.templates.size(); ++k) {
+        try {
+            templates.push_back(load_template(vocab.templates[k].path, warnings));
+        } catch (const base::file_error& e) {
+            if (vocab.file.empty()) throw;
+            throw htk_error(vocab.file + ":" + std::to_string(first_line_of(vocab, int(k))) + ": " + e.what());
+        }
     }
     return templates;
+}
+
+std::vector<int> frame_counts(const std::vector<feature_seq>& templates) {
+    std::vector<int> frames;
+    for (const feature_seq& t : templates) frames.push_back(t.frames);
+    return frames;
 }
 
 }  // namespace spotter

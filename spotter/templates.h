@@ -1,6 +1,7 @@
 #pragma once
 // The six command templates, loaded under their fixed names.
 #include "spotter/htk_file.h"
+#include "spotter/vocabulary.h"
 
 #include <array>
 #include <string>
@@ -21,5 +22,12 @@ std::vector<std::string> template_paths(const std::string& dir);
 // Loads the templates in index order from `dir` (empty: the working
 // directory); throws htk_error for a template that cannot be read or is too short.
 std::vector<feature_seq> load_templates(const std::string& dir, std::vector<std::string>* warnings);
+
+// Loads the vocabulary's templates in its order; errors name the template
+// and, for a vocabulary file, the line that first lists it.
+std::vector<feature_seq> load_templates(const vocabulary& vocab, std::vector<std::string>* warnings);
+
+// The frame count of each template.
+std::vector<int> frame_counts(const std::vector<feature_seq>& templates);
 
 }  // namespace spotter

@@ -11,6 +11,8 @@ namespace {
 
 constexpr float above = 9000.0f;  // above every threshold
 
+const vocabulary standard = default_vocabulary("");
+
 // Window scores whose command sums are given: the first template of each
 // command carries the whole sum, the second scores 0.
 struct sums_builder {
@@ -19,13 +21,17 @@ struct sums_builder {
         scores.templates = 6;
         scores.values.assign(std::size_t(windows) * 6, 0.0f);
         for (int w = 0; w < windows; ++w)
-            for (const command& c : commands) scores.values[w * 6 + c.first_template] = above;
+            for (const vocabulary_word& c : standard.words) scores.values[w * 6 + c.templates[0]] = above;
     }
     sums_builder& set(int w, int cmd, float sum) {
-        scores.values[w * 6 + commands[cmd].first_template] = sum;
+        scores.values[w * 6 + standard.words[cmd].templates[0]] = sum;
         return *this;
     }
 };
+
+detections detect_commands(const window_scores& scores, std::uint64_t frame_period = frame_time) {
+    return detect_words(sum_words(scores, standard), standard, frame_period);
+}
 
 std::string text_of(const std::vector<detection>& found) {
     std::string s;
@@ -106,8 +112,8 @@ TEST(Spotting, FastDriverEqualsLiteralForAnyThreadCount) {
     int on_threshold = 0;
     const window_scores scores = score_windows(set.speech, set.templates, 1);
     for (std::int64_t w = 0; w < scores.windows(); ++w)
-        for (const command& c : commands)
-            on_threshold += double(scores.at(w, c.first_template)) + scores.at(w, c.second_template) == c.threshold;
+        for (const vocabulary_word& c : standard.words)
+            on_threshold += double(scores.at(w, c.templates[0])) + scores.at(w, c.templates[1]) == c.threshold;
     EXPECT_GE(on_threshold, 1) << "the fixture no longer has a sum exactly on a threshold";
 }
 
