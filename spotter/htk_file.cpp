@@ -116,6 +116,11 @@ feature_seq read_htk_file(const std::string& path, std::vector<std::string>* war
         if (S_ISREG(info.st_mode)) file_bytes = info.st_size;
     }
     const std::string first = read_up_to(file.get(), htk_header_bytes, name);
+    return read_htk_rest(file.get(), first, file_bytes, name, warnings);
+}
+
+feature_seq read_htk_rest(int fd, std::string_view first, std::int64_t file_bytes, const std::string& name,
+                          std::vector<std::string>* warnings) {
     if (first.size() < std::size_t(htk_header_bytes)) refuse_short(name, first.size());
     const htk_header h = checked_htk_header(first, file_bytes, name);
 
@@ -129,7 +134,7 @@ feature_seq read_htk_file(const std::string& path, std::vector<std::string>* war
     const std::int64_t block = std::max<std::int64_t>(1, (std::int64_t{1} << 20) / h.samp_size) * h.samp_size;
     for (std::int64_t left = std::int64_t(h.samples) * h.samp_size; left > 0;) {
         const std::size_t want = std::size_t(std::min(block, left));
-        const std::string bytes = read_up_to(file.get(), want, name);
+        const std::string bytes = read_up_to(fd, want, name);
         decoder.add(bytes);
         left -= std::int64_t(bytes.size());
         if (bytes.size() < want) break;  // the end of the file

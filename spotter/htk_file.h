@@ -72,5 +72,10 @@ feature_seq read_htk_bytes(std::string_view bytes, const std::string& name,
                            std::vector<std::string>* warnings = nullptr);
 // "-" reads standard input.
 feature_seq read_htk_file(const std::string& path, std::vector<std::string>* warnings = nullptr);
+// The same for an open file whose first bytes (`first`, the header when
+// there are 12 of them) have been read from `fd` already; `file_bytes` as for
+// checked_htk_header.
+feature_seq read_htk_rest(int fd, std::string_view first, std::int64_t file_bytes, const std::string& name,
+                          std::vector<std::string>* warnings = nullptr);
 
 }  // namespace spotter

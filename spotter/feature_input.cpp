@@ -1,0 +1,88 @@
+#include "spotter/feature_input.h"
+
+#include "base/input_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace spotter {
+namespace {
+
+class descriptor {
+public:
+    explicit descriptor(const std::string& path)
+        : fd_(path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)), owned_(path != "-") {
+        if (fd_ < 0) throw base::system_error("cannot open", path, errno);
+    }
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    ~descriptor() {
+        if (owned_) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+    bool owned_;
+};
+
+// Appends what `fd` holds to `bytes`: up to `want` bytes, or all of it.
+void read_into(int fd, std::string& bytes, std::size_t want, const std::string& name) {
+    std::size_t limit = bytes.size() + want;
+    char block[1 << 16];
+    while (bytes.size() < limit) {
+        const ssize_t n = ::read(fd, block, std::min(sizeof block, limit - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw base::system_error("cannot read", name, errno);
+        if (n == 0) break;
+        bytes.append(block, std::size_t(n));
+    }
+}
+
+[[noreturn]] void refuse_audio(const std::string& name, const std::string& why_not) {
+    throw htk_error(name + ": cannot read it as audio: " + why_not);
+}
+
+}  // namespace
+
+loaded_features read_feature_file(const std::string& path, std::vector<std::string>* warnings) {
+    const std::string name = base::input_name(path);
+    const descriptor file(path);
+    struct stat info {};
+    std::int64_t file_bytes = -1;
+    if (::fstat(file.get(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) throw base::system_error("cannot read", path, EISDIR);
+        if (S_ISREG(info.st_mode)) file_bytes = info.st_size;
+    }
+    std::string first;
+    read_into(file.get(), first, htk_header_bytes, name);
+    const bool audio_signature = has_audio_signature(first);
+    if (!audio_signature && looks_like_htk_file(first, file_bytes))
+        return {read_htk_rest(file.get(), first, file_bytes, name, warnings), std::nullopt};
+
+    std::string why_not;
+    std::optional<audio_features> audio;
+    if (file_bytes >= 0 && ::lseek(file.get(), 0, SEEK_SET) == 0) {
+        audio = read_audio_fd(file.get(), name, why_not);
+    } else {
+        // A pipe: libsndfile needs to seek, so the audio is read whole.
+        std::string bytes = first;
+        read_into(file.get(), bytes, std::string::npos - bytes.size(), name);
+        audio = read_audio_bytes(bytes, name, why_not);
+        if (!audio && !audio_signature) read_htk_bytes(bytes, name, warnings);  // throws the HTK reader's reason
+    }
+    if (audio) {
+        feature_seq seq = std::move(audio->seq);
+        audio->seq = {};
+        return {std::move(seq), std::move(audio)};
+    }
+    if (audio_signature) refuse_audio(name, why_not);
+    // Neither: the HTK reader's own reason, as for any file that is not one.
+    if (first.size() < std::size_t(htk_header_bytes)) read_htk_bytes(first, name, warnings);
+    checked_htk_header(first, file_bytes, name);
+    refuse_audio(name, why_not);  // not reached: the header was refused above
+}
+
+}  // namespace spotter
