@@ -90,6 +90,33 @@ TEST(Detector, RunsOpenAtTheEndAreDroppedButReportedAndTimesFollowTheFramePeriod
     EXPECT_EQ(text_of(detect_commands(sums.scores).found), "500000 LEFT\n") << "default period";
 }
 
+TEST(Detector, ARunsFirstWindowIsItsBestWhateverTheThreshold) {
+    // Sums above 10000: a best score that started at 10000 would never be
+    // replaced, and every run would report a stale window.
+    const std::vector<double> sums = {15000, 14000, 14500, 30000, 12000, 12000.9, 30000, 25000, 30000};
+    struct Case { double threshold; std::vector<std::int32_t> starts; } cases[] = {
+        {20000, {5, 20}}, {26000, {5, 20, 35}}, {12000.5, {20}}, {12000, {}}, {4800, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int32_t> starts;
+        for (const run_end& r : word_runs(sums.data(), std::int64_t(sums.size()), c.threshold))
+            starts.push_back(r.start_frame);
+        EXPECT_EQ(starts, c.starts) << c.threshold;
+    }
+    const vocabulary v = parse_vocabulary("HIGH 20000 a.mfc\n", "v.txt");
+    const detections d = detect_words(word_sums{std::int64_t(sums.size()), sums}, v);
+    ASSERT_EQ(d.found.size(), 2u);
+    EXPECT_EQ(d.found[0].sum, 14000);
+    EXPECT_EQ(format_detection(d.found[1]), "2000000 HIGH\n");
+}
+
+TEST(Detector, SumsBeyondThe32BitRangeSaturate) {
+    EXPECT_EQ(truncated_sum(12.9), 12);
+    EXPECT_EQ(truncated_sum(3e9), 2147483647);
+    EXPECT_EQ(truncated_sum(-3e9), -2147483647 - 1);
+    EXPECT_EQ(truncated_sum(2147483646.5), 2147483646);
+}
+
 TEST(WindowLoop, WindowsStartEveryFiveFramesBelowSpeechMinusLongestTemplate) {
     struct Case { std::int64_t speech, longest, windows; } cases[] = {
         {40, 40, 0}, {41, 40, 1}, {45, 40, 1}, {46, 40, 2}, {0, 3, 0}, {10, 40, 0}, {1040, 40, 200},

@@ -48,6 +48,78 @@ inline float dtw_match(dp_matrix& m, const float* tmpl, int L, const float* wind
     return m.cell(L, n);
 }
 
+struct word {
+    std::string name;
+    double threshold;
+    std::vector<int> templates;
+};
+
+// The specified words: LEFT, RIGHT and STRAIGHT with templates 0 to 5.
+inline std::vector<word> standard_words() {
+    return {{"LEFT", 4800.0, {0, 1}}, {"RIGHT", 3800.0, {2, 3}}, {"STRAIGHT", 5400.0, {4, 5}}};
+}
+
+// One window's matches: every template's cost, then every word's sum.
+struct window_row {
+    std::int32_t start;
+    std::vector<float> costs;
+    std::vector<double> sums;
+};
+
+// Windows every 5 frames while s < N - (longest template), every template
+// matched from scratch, each word's costs summed in listed order.
+inline std::vector<window_row> score(const feature_seq& speech, const std::vector<feature_seq>& templates,
+                                     const std::vector<word>& words) {
+    int longest = 0;
+    for (const auto& t : templates) longest = std::max(longest, t.frames);
+    dp_matrix m(std::max(200, longest + 1));
+    std::vector<window_row> rows;
+    for (std::int32_t s = 0; s < speech.frames - longest; s += 5) {
+        window_row row{s, {}, {}};
+        for (const auto& t : templates)
+            row.costs.push_back(dtw_match(m, t.coefs.data(), t.frames, speech.coefs.data() + s * 12, t.frames));
+        for (const word& w : words) {
+            double sum = row.costs[w.templates[0]];
+            for (std::size_t k = 1; k < w.templates.size(); ++k) sum += double(row.costs[w.templates[k]]);
+            row.sums.push_back(sum);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The detectors over the window sums and the result file's text. A run's
+// first window is always its best so far.
+inline std::string spot(const std::vector<window_row>& rows, const std::vector<word>& words) {
+    const std::size_t n = words.size();
+    std::vector<bool> in_run(n, false);
+    std::vector<std::int32_t> best_score(n, 10000), best_start(n, 0);
+    std::string out;
+    for (const window_row& row : rows) {
+        for (std::size_t c = 0; c < n; ++c) {
+            const double sum = row.sums[c];
+            if (sum < words[c].threshold) {
+                const auto v = std::int32_t(sum);
+                if (!in_run[c] || v < best_score[c]) {
+                    best_score[c] = v;
+                    best_start[c] = row.start;
+                }
+                in_run[c] = true;
+            } else if (in_run[c]) {
+                out += std::to_string(std::uint64_t(best_start[c]) * 100000u) + " " + words[c].name + "\n";
+                in_run[c] = false;
+                best_score[c] = 10000;
+            }
+        }
+    }
+    return out;
+}
+
+inline std::string spot(const feature_seq& speech, const std::vector<feature_seq>& templates,
+                        const std::vector<word>& words) {
+    return spot(score(speech, templates, words), words);
+}
+
 // The whole driver: windows every 5 frames while s < N - (longest template),
 // six matches per window, the three detectors, the result file's text.
 inline std::string spot(const feature_seq& speech, const std::vector<feature_seq>& templates) {

@@ -1,0 +1,132 @@
+#include "spotter/evaluation.h"
+#include "spotter/label_output.h"
+#include "spotter/reference.h"
+#include "spotter/sweep.h"
+
+#include <gtest/gtest.h>
+
+namespace spotter {
+namespace {
+
+constexpr double second = 1e7;  // 100 ns units
+
+std::uint64_t at(double seconds) { return std::uint64_t(seconds * second + 0.5); }
+
+}  // namespace
+
+TEST(Evaluation, HitsMissesAndFalseAlarms) {
+    // Three spoken words; the one at 30 s is missed, the one at 10 s is
+    // found twice, 9.5 s lies exactly on the widened edge and 21.6 s beyond it.
+    const std::vector<reference_interval> reference = {
+        {10 * second, 11 * second}, {20 * second, 21 * second}, {30 * second, 31 * second}};
+    struct Case { const char* name; std::vector<std::uint64_t> times; double tolerance; int hits; } cases[] = {
+        {"edge of the widened interval", {at(9.5)}, 0.5, 1},
+        {"just beyond the edge", {at(9.4999999)}, 0.5, 0},
+        {"end edge", {at(21.5)}, 0.5, 1},
+        {"double detection: the second is a false alarm", {at(10.2), at(10.9)}, 0.5, 1},
+        {"no tolerance: start and end still count", {at(10), at(21)}, 0, 2},
+        {"the mixture", {at(9.5), at(10.2), at(21.5), at(21.6)}, 0.5, 2},
+    };
+    for (const Case& c : cases) {
+        const word_counts n = score_word(c.times, reference, c.tolerance * second);
+        EXPECT_EQ(n.hits, c.hits) << c.name;
+        EXPECT_EQ(n.reference, 3) << c.name;
+        EXPECT_EQ(n.false_alarms(), int(c.times.size()) - c.hits) << c.name;
+        EXPECT_EQ(n.misses(), 3 - c.hits) << c.name;
+    }
+    const word_counts mix = score_word(cases[5].times, reference, 0.5 * second);
+    EXPECT_DOUBLE_EQ(mix.precision(), 0.5);
+    EXPECT_DOUBLE_EQ(mix.recall(), 2.0 / 3.0);
+    EXPECT_DOUBLE_EQ(mix.f1(), 4.0 / 7.0);
+}
+
+TEST(Evaluation, ScoresWithoutDetectionsOrWithoutReference) {
+    EXPECT_EQ((word_counts{0, 0, 0}.f1()), 1.0) << "nothing to find and nothing found";
+    EXPECT_EQ((word_counts{2, 0, 0}.f1()), 0.0);
+    EXPECT_EQ((word_counts{0, 3, 0}.f1()), 0.0);
+    EXPECT_EQ((word_counts{2, 0, 0}.precision()), 1.0);
+}
+
+TEST(Evaluation, OtherLabelsAreIgnoredAndIntervalsSorted) {
+    const vocabulary v = default_vocabulary("");
+    const std::vector<labels::Segment> reference = {
+        {50, 60, "RIGHT"}, {0, 10, "sil"}, {20, 30, "RIGHT"}, {5, 6, "left"}, {1, 2, "LEFT"}};
+    const auto by_word = reference_by_word(reference, v);
+    ASSERT_EQ(by_word.size(), 3u);
+    EXPECT_EQ(by_word[0].size(), 1u);
+    ASSERT_EQ(by_word[1].size(), 2u);
+    EXPECT_EQ(by_word[1][0].start, 20);
+    EXPECT_TRUE(by_word[2].empty());
+}
+
+TEST(Reference, LabelFilesAndTextGrids) {
+    const vocabulary v = parse_vocabulary("GO 1 a.mfc\nSTOP 1 a.mfc\n", "v.txt");
+    // A TextGrid of korvid's own, two tiers, read back.
+    const std::vector<word_interval> intervals = {{10000000, 13000000, 0, 1.0}, {12000000, 20000000, 1, 2.0},
+                                                  {25000000, 27500000, 0, 3.0}};
+    const std::string grid = textgrid_text(intervals, v, 30000000);
+    const std::vector<labels::Segment> expected = {{10000000, 13000000, "GO"}, {25000000, 27500000, "GO"},
+                                                   {12000000, 20000000, "STOP"}};
+    std::vector<labels::Segment> got;
+    for (const labels::Segment& s : read_reference(grid, "g.TextGrid"))
+        if (s.label != "garbage") got.push_back(s);
+    EXPECT_EQ(got, expected);
+
+    const std::string mlf = mlf_text(intervals, v);
+    EXPECT_EQ(mlf, "#!MLF!#\n\"*/full.lab\"\n10000000 13000000 GO 1\n12000000 20000000 STOP 2\n"
+                   "25000000 27500000 GO 3\n.");
+    EXPECT_EQ(read_reference(mlf, "r.mlf").size(), 3u);
+    EXPECT_EQ(read_reference("100 200 GO\n300 400 STOP\n", "plain.lab").size(), 2u);
+
+    struct Case { std::string text, message; } cases[] = {
+        {"#!MLF!#\n\"a.lab\"\n1 2 GO\n.\n\"b.lab\"\n3 4 GO\n.\n", "r: holds several label lists; a reference is one list"},
+        {"File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\nxmin = 0\nxmax = 1\ntiers? <exists>\nsize = 1\n"
+         "item []:\n    item [1]:\n        class = \"TextTier\"\n        name = \"p\"\n        xmin = 0\n"
+         "        xmax = 1\n        points: size = 0\n",
+         "r: tier 1 is not an interval tier; a reference needs interval tiers"},
+        {"hello world\n", "r: line 1"},
+    };
+    for (const Case& c : cases) {
+        try {
+            read_reference(c.text, "r");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(LabelOutput, OverlappingDetectionsOfOneWordShareTheTier) {
+    // The second detection starts before the first one's interval ends.
+    const vocabulary v = parse_vocabulary("GO 1 a.mfc\n", "v.txt");
+    const std::string grid = textgrid_text({{0, 8000000, 0, 1}, {5000000, 13000000, 0, 2}}, v, 20000000);
+    const std::vector<labels::Segment> expected = {
+        {0, 5000000, "GO"}, {5000000, 13000000, "GO"}, {13000000, 20000000, "garbage"}};
+    EXPECT_EQ(read_reference(grid, "g"), expected);
+}
+
+TEST(Sweep, ThresholdsSpanTheSumsAndTheBestIsTheMiddleOfTheBestStretch) {
+    const vocabulary v = parse_vocabulary("GO 1 a.mfc\n", "v.txt");
+    // GO is spoken at frame 10 (window 2, sum 100); window 0 (sum 500) is a
+    // near miss that a threshold above 500 turns into a false alarm.
+    const word_sums sums{5, {500, 3000, 100, 3000, 3000}};
+    const std::vector<std::vector<reference_interval>> reference = {{{1000000, 1100000}}};
+    const auto rows = sweep_thresholds(sums, v, reference, 0, 100000);
+    ASSERT_EQ(rows.size(), 200u);
+    EXPECT_EQ(rows.front().threshold, 100);
+    EXPECT_EQ(rows.back().threshold, 3000);
+    for (const sweep_row& r : rows) {
+        const int expected = r.threshold <= 100 ? 0 : r.threshold <= 500 ? 1 : 2;
+        EXPECT_EQ(r.counts.detections, expected) << r.threshold;
+        EXPECT_EQ(r.counts.hits, expected ? 1 : 0) << r.threshold;
+    }
+    // F1 is 1 for thresholds 1 to 27 (steps of 2900/199 from 100).
+    ASSERT_EQ(rows[27].counts.f1(), 1.0);
+    ASSERT_LT(rows[28].counts.f1(), 1.0);
+    const sweep_row best = best_rows(rows, v).at(0);
+    EXPECT_EQ(best.threshold, rows[14].threshold);
+    EXPECT_EQ(best_threshold_lines({best}, v),
+              "GO " + shortest_double(best.threshold) + " a.mfc  # F1 1.000: 1 hits, 0 misses, 0 false alarms\n");
+}
+
+}  // namespace spotter
