@@ -39,16 +39,16 @@ private:
 // the frames not yet made are kept, so memory follows the frames, not the audio.
 audio_features frames_of(SNDFILE* file, const SF_INFO& info, const std::string& name) {
     audio_features out;
-    out.framing = framing_for_rate(double(info.samplerate));
-    out.channels = info.channels;
-    if (info.samplerate <= 0 || !usable(out.framing))
+    out.format.framing = framing_for_rate(double(info.samplerate));
+    out.format.channels = info.channels;
+    if (info.samplerate <= 0 || !usable(out.format.framing))
         throw htk_error(name + ": sample rate " + std::to_string(info.samplerate) +
                         " Hz is too low for 25 ms frames every 10 ms (at least 150 Hz is needed)");
     if (info.channels <= 0) throw htk_error(name + ": audio with no channels");
-    const std::int64_t period = frame_period(out.framing);
+    const std::int64_t period = frame_period(out.format.framing);
     out.seq.samp_period = std::int32_t(std::min<std::int64_t>(period, std::numeric_limits<std::int32_t>::max()));
 
-    mfcc_front_end front_end(out.framing);
+    mfcc_front_end front_end(out.format.framing);
     constexpr sf_count_t block_frames = 1 << 16;
     std::vector<double> block(std::size_t(block_frames) * std::size_t(info.channels));
     std::vector<double> pending;  // mono samples from the next frame's start on
@@ -64,10 +64,10 @@ audio_features frames_of(SNDFILE* file, const SF_INFO& info, const std::string& 
             for (int c = 0; c < info.channels; ++c) sum += at[c];
             pending.push_back(sum * scale);
         }
-        out.samples += got;
-        const std::int64_t made = frame_count(std::int64_t(pending.size()), out.framing);
+        out.format.samples += got;
+        const std::int64_t made = frame_count(std::int64_t(pending.size()), out.format.framing);
         front_end.frames(pending, out.seq.coefs);
-        pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(made * out.framing.shift));
+        pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(made * out.format.framing.shift));
     }
     const std::int64_t frames = std::int64_t(out.seq.coefs.size()) / coefs_per_frame;
     if (frames > std::numeric_limits<std::int32_t>::max())

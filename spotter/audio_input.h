@@ -12,11 +12,16 @@
 
 namespace spotter {
 
-struct audio_features {
-    feature_seq seq;  // samp_period: the true frame shift, round(S / rate x 10^7)
+// What the front end was given.
+struct audio_format {
     mfcc_framing framing;
     int channels = 1;
     std::int64_t samples = 0;  // per channel
+};
+
+struct audio_features {
+    feature_seq seq;  // samp_period: the true frame shift, round(S / rate x 10^7)
+    audio_format format;
 };
 
 // Whether the first bytes of a file are the signature of an audio container

@@ -73,11 +73,7 @@ loaded_features read_feature_file(const std::string& path, std::vector<std::stri
         audio = read_audio_bytes(bytes, name, why_not);
         if (!audio && !audio_signature) read_htk_bytes(bytes, name, warnings);  // throws the HTK reader's reason
     }
-    if (audio) {
-        feature_seq seq = std::move(audio->seq);
-        audio->seq = {};
-        return {std::move(seq), std::move(audio)};
-    }
+    if (audio) return {std::move(audio->seq), audio->format};
     if (audio_signature) refuse_audio(name, why_not);
     // Neither: the HTK reader's own reason, as for any file that is not one.
     if (first.size() < std::size_t(htk_header_bytes)) read_htk_bytes(first, name, warnings);

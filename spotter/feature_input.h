@@ -14,7 +14,7 @@ namespace spotter {
 
 struct loaded_features {
     feature_seq seq;
-    std::optional<audio_features> audio;  // set for audio; its frames are in `seq`
+    std::optional<audio_format> audio;  // set when the file was audio
 };
 
 // "-" reads standard input. Errors throw base::file_error (htk_error)

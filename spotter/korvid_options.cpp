@@ -41,7 +41,9 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
         "100 ns.\n"
         "  speech   HTK parameter file, '-' for standard input (default speech.mfc);\n"
         "           the first 12 values of each frame are used (the static cepstra of\n"
-        "           MFCC, MFCC_E, MFCC_D_A, MFCC_0_D_A, ...)\n"
+        "           MFCC, MFCC_E, MFCC_D_A, MFCC_0_D_A, ...); or audio that libsndfile\n"
+        "           reads (WAV, FLAC, AIFF, ...), turned into 12 cepstra every 10 ms;\n"
+        "           templates may be either kind too\n"
         "  result   result file, '-' for standard output (default result); replaced\n"
         "           only by a complete new file, never when it is the speech file, a\n"
         "           template or itself an HTK parameter file");
@@ -91,6 +93,9 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
               "each word",
               research_option(opt.sweep, opt));
     cl.flag("--quiet", "no detection summary on stderr", opt.quiet);
+    cl.option("--features", "AUDIO",
+              "write the cepstra of AUDIO as an HTK parameter file\n(korvid --features AUDIO OUT) and exit",
+              opt.features);
     cl.epilogue(
         "Evaluation counts precision as 1 without detections and recall as 1 without\n"
         "reference intervals. With --reference or --sweep the evaluation goes to\n"
@@ -101,6 +106,12 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
     if (const auto status = cl.parse(argc, argv)) return status;
     if (!opt.sweep.empty() && opt.reference.empty()) return cl.usage_failure("--sweep needs --reference");
     const auto& args = cl.positional_args();
+    if (!opt.features.empty()) {
+        if (args.size() != 1) return cl.usage_failure("--features needs one output file: korvid --features AUDIO OUT");
+        if (opt.research) return cl.usage_failure("--features writes the cepstra only; it takes no spotting options");
+        opt.features_out = args[0];
+        return std::nullopt;
+    }
     if (args.size() > 0) opt.speech = args[0];
     if (args.size() > 1) opt.result = args[1];
     return std::nullopt;

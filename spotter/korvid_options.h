@@ -23,6 +23,10 @@ struct korvid_options {
     std::string reference;
     double tolerance = 0.5;  // seconds
     bool quiet = false;
+    // --features AUDIO OUT: the front end's frames of AUDIO written to OUT,
+    // and nothing else done.
+    std::string features;
+    std::string features_out;
     // Whether an option of the research tools was given: then a summary of
     // the detections ends the run (unless quiet).
     bool research = false;

@@ -9,6 +9,8 @@
 #include "base/output_file.h"
 #include "spotter/command_detector.h"
 #include "spotter/evaluation.h"
+#include "spotter/feature_input.h"
+#include "spotter/features_output.h"
 #include "spotter/htk_file.h"
 #include "spotter/korvid_options.h"
 #include "spotter/label_output.h"
@@ -105,6 +107,10 @@ int main(int argc, char** argv) {
     if (const auto status = parse_korvid_options(argc, argv, opt)) return *status;
     std::vector<std::string> warnings;
     try {
+        if (!opt.features.empty()) {
+            write_features_file(opt.features, opt.features_out);
+            return base::exit_success;
+        }
         vocabulary vocab = read_vocabulary(opt);
         try {
             for (const std::string& setting : opt.thresholds) set_threshold(vocab, setting);
@@ -113,8 +119,10 @@ int main(int argc, char** argv) {
             return base::exit_usage;
         }
         check_outputs(opt, vocab);
-        const feature_seq speech = read_htk_file(opt.speech, &warnings);
-        check_frame_period(speech, opt, warnings);
+        const loaded_features input = read_feature_file(opt.speech, &warnings);
+        const feature_seq& speech = input.seq;
+        if (input.audio) opt.frame_period = std::uint64_t(speech.samp_period);  // the front end's true shift
+        else check_frame_period(speech, opt, warnings);
         print_warnings(warnings);
         const auto reference =
             opt.reference.empty() ? std::vector<labels::Segment>{} : read_reference_file(opt.reference);

@@ -1,6 +1,7 @@
 #include "spotter/result_file.h"
 
 #include "base/output_file.h"
+#include "spotter/audio_input.h"
 #include "spotter/htk_file.h"
 
 #include <fstream>
@@ -35,6 +36,9 @@ void check_result_target(const std::string& result, const std::string& speech,
         throw base::file_error("result file " + result +
                                " looks like an HTK parameter file; arguments swapped? (korvid SPEECH RESULT; "
                                "nothing written)");
+    if (holds_audio(result))
+        throw base::file_error("result file " + result +
+                               " is an audio file; arguments swapped? (korvid SPEECH RESULT; nothing written)");
 }
 
 void check_output_target(const named_file& output, const std::vector<named_file>& inputs,
@@ -49,6 +53,7 @@ void check_output_target(const named_file& output, const std::vector<named_file>
             throw base::file_error(head + " is also the " + out.role + "; nothing written");
     if (holds_htk_parameters(output.path))
         throw base::file_error(head + " looks like an HTK parameter file; nothing written");
+    if (holds_audio(output.path)) throw base::file_error(head + " is an audio file; nothing written");
 }
 
 void write_result_file(const std::string& path, const std::vector<detection>& detections) {

@@ -1,5 +1,7 @@
 #include "spotter/templates.h"
 
+#include "spotter/feature_input.h"
+
 #include <filesystem>
 
 namespace spotter {
@@ -14,7 +16,7 @@ std::vector<std::string> template_paths(const std::string& dir) {
 namespace {
 
 feature_seq load_template(const std::string& path, std::vector<std::string>* warnings) {
-    feature_seq t = read_htk_file(path, warnings);
+    feature_seq t = read_feature_file(path, warnings).seq;
     if (t.frames < min_template_frames)
         throw htk_error(path + ": template has " + std::to_string(t.frames) + " frames; at least " +
                         std::to_string(min_template_frames) + " are needed");

@@ -1,0 +1,30 @@
+#include "spotter/features_output.h"
+
+#include "base/input_file.h"
+#include "base/output_file.h"
+#include "spotter/feature_input.h"
+#include "spotter/htk_write.h"
+
+namespace spotter {
+
+std::string features_bytes(const feature_seq& frames) {
+    htk_header header;
+    header.samples = frames.frames;
+    header.period = frames.samp_period;
+    return htk_bytes(header, frames.coefs);
+}
+
+void write_features_file(const std::string& audio_path, const std::string& out) {
+    if (out != "-" && audio_path != "-" && base::same_file(out, audio_path))
+        throw base::file_error("output " + out + " is the audio file " + audio_path + "; nothing written");
+    if (out != "-" && holds_audio(out))
+        throw base::file_error("output " + out +
+                               " is an audio file; arguments swapped? (korvid --features AUDIO OUT; nothing written)");
+    const loaded_features input = read_feature_file(audio_path);
+    if (!input.audio)
+        throw base::file_error(base::input_name(audio_path) +
+                               ": an HTK parameter file already; --features needs audio");
+    base::write_file(out, features_bytes(input.seq));
+}
+
+}  // namespace spotter
