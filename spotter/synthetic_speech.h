@@ -35,10 +35,12 @@ inline std::vector<float> second_recording(speech_generator& gen, const std::vec
     return second;
 }
 
-// Overwrites the speech from `frame` on with a noisy copy of `word`.
-inline void plant(speech_generator& gen, std::vector<float>& speech, int frame, const std::vector<float>& word) {
+// Overwrites the speech from `frame` on with a noisy copy of `word`; `noise`
+// is the largest change of a coefficient.
+inline void plant(speech_generator& gen, std::vector<float>& speech, int frame, const std::vector<float>& word,
+                  float noise = 1.5f) {
     for (std::size_t i = 0; i < word.size(); ++i)
-        speech[std::size_t(frame) * 12 + i] = word[i] + 1.5f * gen.small(gen.rng);
+        speech[std::size_t(frame) * 12 + i] = word[i] + noise * gen.small(gen.rng);
 }
 
 }  // namespace spotter
