@@ -78,7 +78,7 @@ std::string best_threshold_lines(const std::vector<sweep_row>& best, const vocab
     std::string out;
     for (const sweep_row& r : best) {
         char note[96];
-        std::snprintf(note, sizeof note, "  # F1 %.3f: %d hits, %d misses, %d false alarms\n", r.counts.f1(),
+        std::snprintf(note, sizeof note, "  # F1 %.3f: hits %d, misses %d, false alarms %d\n", r.counts.f1(),
                       r.counts.hits, r.counts.misses(), r.counts.false_alarms());
         out += vocabulary_line(vocab, vocab.words[std::size_t(r.word)], r.threshold) + note;
     }

@@ -126,7 +126,7 @@ TEST(Sweep, ThresholdsSpanTheSumsAndTheBestIsTheMiddleOfTheBestStretch) {
     const sweep_row best = best_rows(rows, v).at(0);
     EXPECT_EQ(best.threshold, rows[14].threshold);
     EXPECT_EQ(best_threshold_lines({best}, v),
-              "GO " + shortest_double(best.threshold) + " a.mfc  # F1 1.000: 1 hits, 0 misses, 0 false alarms\n");
+              "GO " + shortest_double(best.threshold) + " a.mfc  # F1 1.000: hits 1, misses 0, false alarms 0\n");
 }
 
 }  // namespace spotter
