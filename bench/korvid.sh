@@ -1,6 +1,7 @@
 #!/bin/bash
 # korvid against the literal spotter on ten minutes of generated speech:
-# identical results, speed-up and peak memory.
+# identical results, speed-up and peak memory; then korvid's time per
+# template-window with the score file, a sweep and a bigger vocabulary.
 set -euo pipefail
 dir="$WORK/korvid"
 rm -rf "$dir"
@@ -25,3 +26,29 @@ echo "literal: ${lit_s} s   korvid: ${fast_s} s ($(nproc) cores)"
 awk -v a="$lit_s" -v b="$fast_s" 'BEGIN { printf "speed-up: %.1fx (target >= 40)\n", a / b }'
 awk -v r="$rss_kb" -v s="$speech_bytes" -v i="$input_bytes" \
   'BEGIN { printf "peak memory: %.1f MB for %.1f MB of input (%.1f MB speech): %.1fx the input\n", r / 1024, i / 1048576, s / 1048576, r * 1024 / i }'
+
+# Processor time per template-window (one DTW match), best of three runs:
+# the specified vocabulary alone, with the score file and a sweep, and a
+# vocabulary of 20 words and 40 templates with both.
+cpu_best() {
+  for _ in 1 2 3; do
+    "$BIN/korvid_measure" -- "$BIN/korvid" "$@" | awk '/^cpu_seconds/ {print $2}'
+  done | sort -g | head -1
+}
+plain_cpu=$(cpu_best --quiet speech.mfc result.plain)
+outputs_cpu=$(cpu_best --quiet --scores scores6.tsv --reference reference.mlf --sweep sweep6.tsv speech.mfc \
+              result.outputs)
+vocab20_cpu=$(cpu_best --quiet --vocabulary vocab20/words.txt --scores scores20.tsv --reference reference.mlf \
+              --sweep sweep20.tsv speech.mfc result.vocab20)
+if ! cmp -s result.plain result.korvid || ! cmp -s result.outputs result.korvid; then
+  echo "korvid: results with --scores and --sweep DIFFER from the plain run (see $dir)"
+  exit 1
+fi
+windows=$(($(wc -l < scores6.tsv) - 1))
+awk -v p="$plain_cpu" -v o="$outputs_cpu" -v v="$vocab20_cpu" -v w="$windows" 'BEGIN {
+  a = p / (w * 6) * 1e6; b = o / (w * 6) * 1e6; c = v / (w * 40) * 1e6
+  printf "per template-window (processor time, %d windows):\n", w
+  printf "  specified vocabulary (6 templates):               %.2f us\n", a
+  printf "  the same with --scores and --sweep:               %.2f us (%.2fx)\n", b, b / a
+  printf "  20 words, 40 templates, --scores and --sweep:     %.2f us (%.2fx, target <= 1.2)\n", c, c / a
+}'

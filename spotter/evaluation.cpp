@@ -23,10 +23,15 @@ word_counts score_word(const std::vector<std::uint64_t>& times, const std::vecto
     c.reference = int(reference.size());
     c.detections = int(times.size());
     std::vector<bool> hit(reference.size(), false);
+    // Times rise and intervals are sorted by start, so intervals that ended
+    // before one detection are out of reach of every later one: the scan
+    // starts past them and stops at the first interval that starts too late.
+    std::size_t live = 0;
     for (const std::uint64_t t : times) {
         const double at = double(t);
-        for (std::size_t r = 0; r < reference.size(); ++r) {
-            if (hit[r] || at < reference[r].start - tolerance || at > reference[r].end + tolerance) continue;
+        while (live < reference.size() && (hit[live] || reference[live].end + tolerance < at)) ++live;
+        for (std::size_t r = live; r < reference.size() && reference[r].start - tolerance <= at; ++r) {
+            if (hit[r] || at > reference[r].end + tolerance) continue;
             hit[r] = true;
             ++c.hits;
             break;

@@ -46,7 +46,7 @@ struct word_counts {
 };
 
 // One word's detection times (100 ns units, in time order) against its
-// reference intervals; `tolerance` in 100 ns units.
+// reference intervals (sorted by start); `tolerance` in 100 ns units.
 word_counts score_word(const std::vector<std::uint64_t>& times, const std::vector<reference_interval>& reference,
                        double tolerance);
 

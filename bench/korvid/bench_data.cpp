@@ -1,7 +1,11 @@
 // korvid_bench_data DIR: ten minutes of generated speech (60,000 frames) and
 // six templates of 40 to 80 frames, with noisy template copies planted every
-// few hundred frames so that the detectors have runs to report.
+// few hundred frames so that the detectors have runs to report; where they are
+// planted (reference.mlf); and a vocabulary of 20 words and 40 templates of
+// the same lengths (vocab20/words.txt), the first three words the usual ones.
 #include "base/command_line.h"
+#include "base/output_file.h"
+#include "labels/label_file.h"
 #include "spotter/htk_write.h"
 #include "spotter/synthetic_speech.h"
 #include "spotter/templates.h"
@@ -26,8 +30,33 @@ void write_bench_data(const std::filesystem::path& dir) {
     }
     const int frames = 60000;
     auto speech = noise_frames(gen, frames);
-    for (int at = 100, c = 0; at + 200 < frames; at += 237, c = (c + 1) % 3) plant(gen, speech, at, firsts[c]);
+    const char* words[3] = {"LEFT", "RIGHT", "STRAIGHT"};
+    std::string reference;
+    labels::append_header(reference);
+    for (int at = 100, c = 0; at + 200 < frames; at += 237, c = (c + 1) % 3) {
+        plant(gen, speech, at, firsts[c]);
+        labels::append_label_line(reference, at * 100000.0, (at + lengths[c][0]) * 100000.0, words[c]);
+    }
+    labels::append_terminator(reference);
     write_htk_file(dir / "speech.mfc", speech);
+    base::write_file(dir / "reference.mlf", reference);
+
+    // Words 4 to 20 take the lengths of the first three in turn, so that a
+    // template-window costs the same on average in both vocabularies.
+    std::filesystem::create_directories(dir / "vocab20");
+    std::string vocabulary;
+    for (int c = 0; c < 3; ++c)
+        vocabulary += std::string(words[c]) + " 5000 ../" + template_files[2 * c] + " ../" + template_files[2 * c + 1] +
+                      "\n";
+    for (int w = 3; w < 20; ++w) {
+        const std::string name = "W" + std::to_string(w);
+        const int* pair = lengths[w % 3];
+        const auto first = noise_frames(gen, pair[0]);
+        write_htk_file(dir / "vocab20" / (name + "a.mfc"), first);
+        write_htk_file(dir / "vocab20" / (name + "b.mfc"), second_recording(gen, first, pair[1]));
+        vocabulary += name + " 5000 " + name + "a.mfc " + name + "b.mfc\n";
+    }
+    base::write_file(dir / "vocab20" / "words.txt", vocabulary);
 }
 
 }  // namespace
@@ -35,7 +64,8 @@ void write_bench_data(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
     base::CommandLine cl("korvid_bench_data", "DIR",
                          "Writes korvid's benchmark input into the existing folder DIR: speech.mfc\n"
-                         "(60,000 frames) and the six command templates.");
+                         "(60,000 frames), the six command templates, reference.mlf, and a\n"
+                         "vocabulary of 20 words and 40 templates in DIR/vocab20.");
     cl.positionals(1);
     if (const auto status = cl.parse(argc, argv)) return *status;
     if (cl.positional_args().empty()) return cl.usage_failure("needs the folder DIR");

@@ -1,5 +1,7 @@
 // korvid_measure [--] COMMAND [ARGS...]: runs the command and prints its wall
-// time and peak resident memory, as "seconds S" and "max_rss_kb K".
+// time, processor time (user and system, all threads) and peak resident
+// memory, as "seconds S", "cpu_seconds C" and "max_rss_kb K". Processor time
+// varies less than wall time on a machine that is busy with other work.
 #include "base/command_line.h"
 
 #include <chrono>
@@ -11,7 +13,7 @@
 
 int main(int argc, char** argv) {
     base::CommandLine cl("korvid_measure", "[--] COMMAND [ARGS...]",
-                         "Runs COMMAND and prints its wall time and peak resident memory.\n"
+                         "Runs COMMAND and prints its wall time, processor time and peak resident\nmemory.\n"
                          "Put -- before a command whose arguments begin with '-'.");
     cl.positionals(std::size_t(-1));
     if (const auto status = cl.parse(argc, argv)) return *status;
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("seconds %.3f\nmax_rss_kb %ld\n", seconds, usage.ru_maxrss);
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::printf("seconds %.3f\ncpu_seconds %.3f\nmax_rss_kb %ld\n", seconds, cpu, usage.ru_maxrss);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
