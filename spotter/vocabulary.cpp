@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <filesystem>
 
 namespace spotter {
@@ -26,6 +28,14 @@ int add_template(vocabulary& vocab, const std::string& name, const std::string& 
         if (vocab.templates[i].path == path) return int(i);
     vocab.templates.push_back({name, path});
     return int(vocab.templates.size()) - 1;
+}
+
+// A number that overflows a double is refused like any other non-number:
+// a threshold must print and read back as the same value.
+std::optional<double> finite_number(std::string_view text) {
+    const auto value = base::parse_double(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
 }
 
 std::string without_comment(std::string_view line) {
@@ -75,7 +85,7 @@ private:
 
     double threshold(std::string_view word, std::string_view text) const {
         if (text.empty()) fail(std::string(word) + " has no threshold; a line is WORD THRESHOLD TEMPLATE...");
-        const auto value = base::parse_double(text);
+        const auto value = finite_number(text);
         if (!value) fail("the threshold of " + std::string(word) + " is not a number: '" + base::printable(text) + "'");
         return *value;
     }
@@ -120,7 +130,7 @@ void set_threshold(vocabulary& vocab, std::string_view setting) {
     if (eq == std::string_view::npos)
         throw base::usage_error("--threshold needs WORD=VALUE, not '" + base::printable(setting) + "'");
     const std::string_view word = setting.substr(0, eq);
-    const auto value = base::parse_double(setting.substr(eq + 1));
+    const auto value = finite_number(setting.substr(eq + 1));
     if (!value)
         throw base::usage_error("--threshold " + base::printable(word) + ": '" +
                                 base::printable(setting.substr(eq + 1)) + "' is not a number");

@@ -57,6 +57,7 @@ TEST(Vocabulary, LinesThatBreakTheFormatNameFileAndLine) {
         {"LEFT\n", "v.txt:1: LEFT has no threshold; a line is WORD THRESHOLD TEMPLATE..."},
         {"LEFT 48OO a.mfc\n", "v.txt:1: the threshold of LEFT is not a number: '48OO'"},
         {"LEFT nan a.mfc\n", "v.txt:1: the threshold of LEFT is not a number: 'nan'"},
+        {"LEFT 1e400 a.mfc\n", "v.txt:1: the threshold of LEFT is not a number: '1e400'"},
         {"LEFT a.mfc 4800\n", "v.txt:1: the threshold of LEFT is not a number: 'a.mfc'"},
         {". 1 a.mfc\n", "v.txt:1: '.' cannot be a word: it ends a list in a label file"},
         {"# nothing\n\n", "v.txt: no words; a line is WORD THRESHOLD TEMPLATE..."},
@@ -84,6 +85,7 @@ TEST(Vocabulary, ThresholdSettings) {
         {"LEFT", "--threshold needs WORD=VALUE, not 'LEFT'"},
         {"LEFT=", "--threshold LEFT: '' is not a number"},
         {"LEFT=4k", "--threshold LEFT: '4k' is not a number"},
+        {"LEFT=-1e999", "--threshold LEFT: '-1e999' is not a number"},
     };
     for (const Case& c : cases) {
         try {
