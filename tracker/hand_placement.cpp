@@ -8,15 +8,22 @@ namespace {
 
 const cv::Scalar green(0, 255, 0);
 const cv::Scalar red(0, 0, 255);
-constexpr int space_key = 32;
 
 }  // namespace
 
+void want_clicks(lumeo_state& state) {
+    if (state.clicks_wanted) return;
+    state.session.on_click = [&state](int x, int y) {
+        state.click_point = {x, y};
+        state.right_correction = cv::Point(x, y);
+    };
+    if (state.options.assist)
+        state.session.on_right_click = [&state](int x, int y) { state.left_correction = cv::Point(x, y); };
+    state.clicks_wanted = true;
+}
+
 cv::Point ask_click(lumeo_state& state) {
-    if (!state.clicks_wanted) {
-        state.session.on_click = [&state](int x, int y) { state.click_point = {x, y}; };
-        state.clicks_wanted = true;
-    }
+    want_clicks(state);
     ui::wait_key(state.session);
     return state.click_point;
 }
@@ -37,6 +44,7 @@ void propose_hands(lumeo_state& state) {
     if (!proposal) {
         // Nothing to keep: show the plain frame and let the operator click.
         ui::show(state.session, state.work_image);
+        show_title(state, "no proposal: click the left, then the right hand, a key after each");
         place_hands_by_mouse(state);
         return;
     }
@@ -45,7 +53,11 @@ void propose_hands(lumeo_state& state) {
     cv::circle(state.work_image, state.left_hand, 5, green, cv::FILLED, cv::LINE_8);
     cv::circle(state.work_image, state.right_hand, 5, red, cv::FILLED, cv::LINE_8);
     ui::show(state.session, state.work_image);
-    if (ui::wait_key(state.session) != space_key) place_hands_by_mouse(state);
+    show_title(state, "proposal: space keeps it, any other key: click the left, then the right hand");
+    if (ui::wait_key(state.session) != space_key) {
+        show_title(state, "click the left, then the right hand, a key after each");
+        place_hands_by_mouse(state);
+    }
 }
 
 }  // namespace tracker

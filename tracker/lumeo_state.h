@@ -1,13 +1,13 @@
 #pragma once
 // Everything lumeo keeps between calls: the run-wide model, filters, operator
 // session and click store, and the images and files of the current video.
+#include "frame_source.h"
 #include "tracker.h"
 
 #include "base/output_file.h"
 #include "ui/operator.h"
 
-#include <opencv2/videoio.hpp>
-
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +20,29 @@ struct skipped_video {
     std::string reason;
 };
 
+// How the operator works; the defaults are the plain mode.
+struct tracking_options {
+    // Both hands measured by skin search, frames advancing by themselves
+    // after `pace_ms` (0: on a key); the operator only corrects.
+    bool assist = false;
+    int pace_ms = 200;
+    bool csv = false;  // <name>.csv beside each feature file
+};
+
+// Everything a tracked frame changes, as it was before the frame: an undo
+// puts it back.
+struct frame_snapshot {
+    cv::Mat left_state, left_covariance, right_state, right_covariance;
+    cv::Point left_hand, right_hand, click_point;
+};
+
+// The corrected states of both filters after one frame: left x, y, vx, vy,
+// right x, y, vx, vy.
+using feature_line = std::array<float, 8>;
+
 struct lumeo_state {
     std::string folder = "videos/";  // holds list.txt and the videos
+    tracking_options options;
     skin_model model;
     cv::KalmanFilter kalman_left = make_hand_filter();
     cv::KalmanFilter kalman_right = make_hand_filter();
@@ -32,18 +53,27 @@ struct lumeo_state {
     // count only once the first click has been asked for.
     cv::Point click_point{0, 0};
     bool clicks_wanted = false;
+    // Presses of the current assisted wait: a left press is the right hand,
+    // a right press the left hand.
+    std::optional<cv::Point> right_correction, left_correction;
+    bool paused = false;
 
     std::vector<skipped_video> skipped;
 
     // The current video.
     std::string video_name;
-    cv::VideoCapture capture;
-    cv::Mat frame;  // owned by the capture's decoding, never drawn on
+    std::string entry;
+    frame_source frames;
+    int frame_index = 0;  // the tracked frame
     cv::Mat work_image;
+    cv::Mat shown;  // the assisted mode draws here, keeping work_image clean
     cv::Mat ycrcb_image;
     cv::Mat skin_mask;
     // Replaces the earlier feature file only once the video's tracking ends.
     std::optional<base::OutputFile> feature_file;
+    std::optional<base::OutputFile> csv_file;
+    std::vector<feature_line> lines;        // one per accepted frame
+    std::vector<frame_snapshot> history;    // before each accepted frame
     cv::Point left_hand;
     cv::Point right_hand;
 };
@@ -65,7 +95,31 @@ cv::Point ask_click(lumeo_state& state);
 // state.skipped; what is not a regular file is never opened.
 void run_video(lumeo_state& state, const std::string& entry);
 
-// One tracked frame; false when the next frame could not be grabbed.
-bool track_frame(lumeo_state& state);
+// What the operator did with a tracked frame.
+enum class frame_outcome { accepted, undo };
+
+// One tracked frame, plain or assisted, up to the operator's decision. An
+// accepted frame has corrected both filters; an undo has changed nothing
+// that the caller does not put back.
+frame_outcome track_frame(lumeo_state& state);
+frame_outcome track_frame_assisted(lumeo_state& state);
+
+// The history of accepted frames: taken before a frame, put back by undo.
+frame_snapshot take_snapshot(const lumeo_state& state);
+void restore_snapshot(lumeo_state& state, const frame_snapshot& snapshot);
+
+// Installs the handlers that store presses, once the first click is wanted.
+void want_clicks(lumeo_state& state);
+
+// The window title for what the operator is asked now.
+void show_title(lumeo_state& state, const std::string& stage);
+
+// The feature file (and CSV) of the accepted lines.
+std::string format_feature_line(const feature_line& line);
+std::string format_csv(const std::vector<feature_line>& lines, double fps);
+
+inline constexpr int backspace_key = 8;
+inline constexpr int space_key = 32;
+inline constexpr int no_key = -1;
 
 }  // namespace tracker

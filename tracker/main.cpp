@@ -1,13 +1,18 @@
 // lumeo: measures both hands in every frame of the listed videos, the left
-// one by a skin search, the right one from the operator's click, and writes
-// their smoothed positions and velocities to one feature file per video.
+// one by a skin search, the right one from the operator's click (or both by
+// skin search, the operator only correcting), and writes their smoothed
+// positions and velocities to one feature file per video.
 #include "lumeo_state.h"
+#include "skin_samples.h"
 
 #include "base/command_line.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 
 #include <exception>
+#include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -17,7 +22,10 @@ struct options {
     std::string folder = "videos/";
     std::string skin_model_file = "statistics.bin";
     ui::operator_options operator_options;
+    tracker::tracking_options tracking;
     bool no_record = false;
+    std::string skin_model_out;  // --make-skin-model
+    std::string samples_file;
 };
 
 const char* const description =
@@ -27,11 +35,29 @@ const char* const description =
     "when its video's tracking has ended.";
 
 const char* const epilogue =
+    "Keys, plain mode (the default), in every tracked frame: click the right hand,\n"
+    "then any key takes the click (a key alone takes the last click again);\n"
+    "Backspace takes back the frame before and shows it again.\n"
+    "Keys, --assist: both hands are found by skin search and the frames play by\n"
+    "themselves, one every --pace MS; a left click sets the right hand, a right\n"
+    "click the left hand, and the frame then waits for a key; space pauses and\n"
+    "plays (while paused any other key steps one frame); Backspace takes back\n"
+    "the frame before. With --pace 0 every frame waits: any key accepts it.\n"
+    "First frame, both modes: any key after the skin mask; space keeps the\n"
+    "proposal, any other key asks for two clicks (left hand, then right hand,\n"
+    "a key after each). After the last frame any key goes on.\n"
+    "\n"
+    "--make-skin-model OUT --samples FILE measures a skin model instead of\n"
+    "tracking: FILE lists rectangles of skin, 'VIDEO FRAME X Y W H' a line\n"
+    "(VIDEO relative to FILE's folder, FRAME from 0, pixels of the half-size\n"
+    "image the tracker shows); OUT receives their chroma mean and covariance.\n"
+    "\n"
     "Every click and key is journalled as it happens, by default to a new file\n"
     "DIR/lumeo-YYYYMMDD-HHMMSS.events whose name is printed at start. To resume an\n"
     "interrupted session, replay its journal: lumeo --replay DIR/lumeo-...events;\n"
     "the new journal then holds the whole session. A journal can be edited (one\n"
-    "event a line, 'click X Y' or 'key CODE', '#' comments) and replayed.\n"
+    "event a line, 'click X Y', 'rclick X Y' or 'key CODE', '#' comments; a\n"
+    "timed wait that ended without a key is 'key -1') and replayed.\n"
     "\n"
     "Exit status: 0 when every listed video was tracked; 1 on an error or when a\n"
     "listed video was skipped; 2 on a bad command line.";
@@ -51,6 +77,33 @@ void report_skipped(const tracker::lumeo_state& state, std::size_t listed) {
         std::cerr << "lumeo:   " << base::printable(video.video_name) << ": " << video.reason << "\n";
 }
 
+// A whole number in [least, most] for an option.
+base::CommandLine::Setter whole_number(std::string name, int least, int most, int& target) {
+    return [name, least, most, &target](std::string_view value) {
+        const auto number = base::parse_integer(value);
+        if (!number || *number < least || *number > most)
+            throw base::usage_error("option '" + name + "' needs a whole number from " + std::to_string(least) +
+                                    " to " + std::to_string(most) + ", not '" + base::printable(value) + "'");
+        target = static_cast<int>(*number);
+    };
+}
+
+int make_skin_model(const options& opts) {
+    const tracker::skin_model model = tracker::measure_skin_samples(tracker::read_skin_samples(opts.samples_file));
+    std::istringstream check(tracker::format_skin_model(model));
+    try {
+        tracker::read_skin_model(check, opts.skin_model_out);
+    } catch (const base::file_error& e) {
+        throw base::file_error(std::string(e.what()) + "; the samples of " + opts.samples_file +
+                               " vary too little in colour to make a model");
+    }
+    tracker::write_skin_model(opts.skin_model_out, model);
+    std::printf("%s: mean %.6f %.6f covariance %.6f %.6f %.6f %.6f\n", opts.skin_model_out.c_str(), model.mean[0],
+                model.mean[1], model.covariance[0], model.covariance[1], model.covariance[2],
+                model.covariance[3]);
+    return base::exit_success;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,17 +121,36 @@ int main(int argc, char** argv) {
                         "when it runs out, go on live in the window if there\n"
                         "is a display",
                         non_empty("--replay", opts.operator_options.replay_file));
+    command_line.flag("--assist", "measure both hands by skin search and play the frames;\nthe operator only corrects (keys below)",
+                      opts.tracking.assist);
+    command_line.option("--pace", "MS", "with --assist, how long each frame waits for input\n(default 200; 0: until a key)",
+                        whole_number("--pace", 0, 60000, opts.tracking.pace_ms));
+    command_line.option("--zoom", "N", "show the frames N times larger (default 1)",
+                        whole_number("--zoom", 1, 16, opts.operator_options.zoom));
+    command_line.flag("--csv", "also write <name>.csv beside each feature file: frame,\ntime and both hands in video pixels and pixels per second",
+                      opts.tracking.csv);
+    command_line.option("--make-skin-model", "OUT", "measure a skin model from --samples FILE into OUT\ninstead of tracking",
+                        non_empty("--make-skin-model", opts.skin_model_out));
+    command_line.option("--samples", "FILE", "rectangles of skin for --make-skin-model",
+                        non_empty("--samples", opts.samples_file));
     command_line.epilogue(epilogue);
     if (const auto status = command_line.parse(argc, argv)) return *status;
     if (opts.no_record && !opts.operator_options.record_file.empty())
         return command_line.usage_failure("--record and --no-record exclude each other");
 
+    if (!opts.samples_file.empty() && opts.skin_model_out.empty())
+        return command_line.usage_failure("--samples needs --make-skin-model OUT");
+    if (!opts.skin_model_out.empty() && opts.samples_file.empty())
+        return command_line.usage_failure("--make-skin-model needs --samples FILE");
+
     try {
+        if (!opts.skin_model_out.empty()) return make_skin_model(opts);
         if (opts.operator_options.replay_file.empty() && !ui::display_available())
             throw std::runtime_error("no display for the window \"Test\"; use --replay FILE to run without one");
 
         tracker::lumeo_state state;
         state.folder = tracker::as_folder(opts.folder);
+        state.options = opts.tracking;
         state.model = tracker::read_skin_model(opts.skin_model_file);
         const std::string list = state.folder + "list.txt";
         const auto entries = tracker::read_video_list(list);

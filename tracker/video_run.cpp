@@ -2,7 +2,6 @@
 
 #include "base/messages.h"
 
-#include <opencv2/imgproc.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,14 +15,6 @@
 namespace tracker {
 
 namespace {
-
-const cv::Scalar green(0, 255, 0);
-const cv::Scalar red(0, 0, 255);
-const cv::Scalar black(0, 0, 0);
-
-// Search windows (from inclusive, to exclusive) around each hand's centre.
-constexpr int left_rows[] = {-15, 25}, left_cols[] = {-10, 10};
-constexpr int right_rows[] = {-15, 30}, right_cols[] = {-15, 15};
 
 void skip(lumeo_state& state, const std::string& reason) {
     std::cerr << "lumeo: skipping " << base::printable(state.video_name) << ": " << reason << std::endl;
@@ -46,116 +37,135 @@ std::optional<std::string> unusable_video(const std::string& path) {
 }
 
 bool open_video(lumeo_state& state) {
-    state.capture.open(state.video_name, cv::CAP_FFMPEG);
-    if (!state.capture.isOpened()) {
+    if (!open_frames(state.frames, state.video_name)) {
         skip(state, "cannot open it as a video");
         return false;
     }
-    if (!state.capture.read(state.frame) || state.frame.empty()) {
-        state.capture.release();
+    if (!frame_at(state.frames, 0, state.work_image)) {
+        close_frames(state.frames);
         skip(state, "cannot read its first frame");
         return false;
     }
     return true;
 }
 
-void write_feature_line(lumeo_state& state) {
+// The CSV beside the feature file: the same name with ".csv".
+std::string csv_path(const std::string& feature_name) {
+    return feature_name.substr(0, feature_name.size() - 4) + ".csv";
+}
+
+bool create_outputs(lumeo_state& state, const std::string& feature_name) {
+    try {
+        state.feature_file.emplace(feature_name);
+        if (state.options.csv) {
+            const std::string csv_name = csv_path(feature_name);
+            if (base::same_file(csv_name, state.video_name) || csv_name == state.video_name)
+                throw base::file_error("its CSV file " + base::printable(csv_name) + " would replace the video itself");
+            state.csv_file.emplace(csv_name);
+        }
+        return true;
+    } catch (const base::file_error& e) {  // a folder of that name, a folder not writable
+        state.feature_file.reset();
+        close_frames(state.frames);
+        skip(state, e.what());
+        return false;
+    }
+}
+
+// A line written in place (a FIFO, a device) has gone out and cannot be
+// taken back; into a regular file the lines go when the tracking ends.
+void accept_line(lumeo_state& state) {
     const cv::Mat& l = state.kalman_left.statePost;
     const cv::Mat& r = state.kalman_right.statePost;
-    std::string& out = state.feature_file->buffer();
-    const std::size_t start = out.size();
-    for (std::size_t room = 256;; room *= 2) {
-        out.resize(start + room);
-        const int length = std::snprintf(out.data() + start, room, "%f %f %f %f %f %f %f %f\n",
-                                          double(l.at<float>(0)), double(l.at<float>(1)),
-                                          double(l.at<float>(2)), double(l.at<float>(3)),
-                                          double(r.at<float>(0)), double(r.at<float>(1)),
-                                          double(r.at<float>(2)), double(r.at<float>(3)));
-        if (length >= 0 && static_cast<std::size_t>(length) < room) {
-            out.resize(start + static_cast<std::size_t>(length));
-            break;
-        }
+    state.lines.push_back({l.at<float>(0), l.at<float>(1), l.at<float>(2), l.at<float>(3), r.at<float>(0),
+                           r.at<float>(1), r.at<float>(2), r.at<float>(3)});
+    if (!state.feature_file->in_place()) return;
+    state.feature_file->buffer() += format_feature_line(state.lines.back());
+    state.feature_file->flush();
+}
+
+// Backspace: the last accepted frame is taken back and shown again.
+void undo_frame(lumeo_state& state) {
+    if (state.feature_file->in_place()) {
+        std::cerr << "lumeo: " << base::printable(state.feature_file->target().string())
+                  << " is written as it goes; its last line cannot be taken back" << std::endl;
+        restore_snapshot(state, state.history.back());  // this frame starts again
+        state.history.pop_back();
+        return;
     }
-    // A reader at the other end of a FIFO follows the lines as they come.
-    if (state.feature_file->in_place()) state.feature_file->flush();
-    else state.feature_file->flush_if_full();
+    state.history.pop_back();  // the frame being tracked
+    restore_snapshot(state, state.history.back());
+    state.history.pop_back();
+    state.lines.pop_back();
+    --state.frame_index;
+}
+
+void finish_outputs(lumeo_state& state) {
+    if (!state.feature_file->in_place()) {
+        std::string& out = state.feature_file->buffer();
+        for (const feature_line& line : state.lines) out += format_feature_line(line);
+    }
+    state.feature_file->commit();
+    state.feature_file.reset();
+    if (state.csv_file) {
+        state.csv_file->buffer() = format_csv(state.lines, frame_rate(state.frames));
+        state.csv_file->commit();
+        state.csv_file.reset();
+    }
 }
 
 }  // namespace
 
-bool track_frame(lumeo_state& state) {
-    convert_colour(state.work_image, state.ycrcb_image);
-
-    state.kalman_left.predict();
-    const skin_search left = skin_centroid(state.ycrcb_image, state.model, state.left_hand,
-                                           left_rows[0], left_rows[1], left_cols[0], left_cols[1]);
-    state.left_hand = left.point;
-    say(std::to_string(left.count) + "\n");
-    correct_filter(state.kalman_left, state.measurement, state.left_hand);
-    cv::circle(state.work_image, state.left_hand, 5, green, cv::FILLED, cv::LINE_8);
-
-    state.kalman_right.predict();
-    say("Give right hand position\n");
-    ui::show(state.session, state.work_image);
-    const cv::Point click = ask_click(state);
-    state.right_hand = skin_centroid(state.ycrcb_image, state.model, click, right_rows[0],
-                                     right_rows[1], right_cols[0], right_cols[1])
-                           .point;
-    correct_filter(state.kalman_right, state.measurement, state.right_hand);
-    cv::circle(state.work_image, state.right_hand, 5, red, cv::FILLED, cv::LINE_8);
-
-    cv::putText(state.work_image, state.video_name, cv::Point(20, 20), cv::FONT_HERSHEY_COMPLEX,
-                0.5, black, 1, cv::LINE_AA);
-    ui::show(state.session, state.work_image);
-
-    const bool grabbed = state.capture.read(state.frame) && !state.frame.empty();
-    if (grabbed) prepare_frame(state.frame, state.work_image);
-    write_feature_line(state);
-    return grabbed;
-}
-
 void run_video(lumeo_state& state, const std::string& entry) {
+    state.entry = entry;
     state.video_name = state.folder + entry;
     const std::string feature_name = feature_path(state.folder, entry);
     say(feature_name + "\n");
     if (const auto reason = unusable_video(state.video_name)) return skip(state, *reason);
     if (feature_name == state.video_name || base::same_file(feature_name, state.video_name))
         return skip(state, "its feature file " + base::printable(feature_name) + " would replace the video itself");
-    if (!open_video(state)) return;
-    try {
-        state.feature_file.emplace(feature_name);
-    } catch (const base::file_error& e) {  // a folder of that name, a folder not writable
-        state.capture.release();
-        return skip(state, e.what());
-    }
+    if (!open_video(state) || !create_outputs(state, feature_name)) return;
     ui::note(state.session, "video " + entry);
+    state.lines.clear();
+    state.history.clear();
+    state.paused = false;
+    state.frame_index = 0;
 
-    prepare_frame(state.frame, state.work_image);
     convert_colour(state.work_image, state.ycrcb_image);
     build_skin_mask(state.ycrcb_image, state.model, state.skin_mask);
     ui::show(state.session, state.skin_mask);
+    show_title(state, "skin mask: any key goes on");
     ui::wait_key(state.session);
 
     propose_hands(state);
     reset_filter(state.kalman_left, state.left_hand);
     reset_filter(state.kalman_right, state.right_hand);
-    prepare_frame(state.frame, state.work_image);  // drops the proposal markers
+    frame_at(state.frames, 0, state.work_image);  // drops the proposal markers
 
     // The frame count is asked anew before every pass; the last frame is
     // prepared but not tracked.
-    for (int index = 0; index < state.capture.get(cv::CAP_PROP_FRAME_COUNT) - 1; ++index) {
-        if (!track_frame(state)) {
-            std::cerr << "lumeo: " << base::printable(state.video_name) << ": frame " << index + 1
+    while (state.frame_index < frame_count(state.frames) - 1) {
+        state.history.push_back(take_snapshot(state));
+        const frame_outcome outcome = state.options.assist ? track_frame_assisted(state) : track_frame(state);
+        if (outcome == frame_outcome::undo) {
+            undo_frame(state);
+            frame_at(state.frames, state.frame_index, state.work_image);
+            continue;
+        }
+        accept_line(state);
+        if (!frame_at(state.frames, state.frame_index + 1, state.work_image)) {
+            std::cerr << "lumeo: " << base::printable(state.video_name) << ": frame " << state.frame_index + 1
                       << " cannot be grabbed although the video reports more; ending its tracking" << std::endl;
             break;
         }
+        ++state.frame_index;
     }
     // Tracking has ended: the new feature file replaces the earlier one now,
     // not at the key that closes the video.
-    state.feature_file->commit();
-    state.feature_file.reset();
+    finish_outputs(state);
+    show_title(state, "end of the video: any key goes on");
     ui::wait_key(state.session);
-    state.capture.release();
+    close_frames(state.frames);
 }
 
 }  // namespace tracker

@@ -26,9 +26,17 @@ operator_event key_event(int code) {
     return event;
 }
 
+operator_event rclick_event(int x, int y) {
+    operator_event event = click_event(x, y);
+    event.type = operator_event::kind::rclick;
+    return event;
+}
+
 std::string format_event(const operator_event& event) {
     if (event.type == operator_event::kind::click)
         return "click " + std::to_string(event.x) + " " + std::to_string(event.y);
+    if (event.type == operator_event::kind::rclick)
+        return "rclick " + std::to_string(event.x) + " " + std::to_string(event.y);
     return "key " + std::to_string(event.code);
 }
 
@@ -66,17 +74,19 @@ bool parse_int(std::string_view word, int& value) {
 
 operator_event parse_line(const std::vector<std::string_view>& words, const std::string& where) {
     const std::string_view type = words[0];
-    if (type == "click" && words.size() == 3) {
+    if ((type == "click" || type == "rclick") && words.size() == 3) {
         int x = 0, y = 0;
-        if (parse_int(words[1], x) && parse_int(words[2], y)) return click_event(x, y);
-        throw base::file_error(where + ": click needs two whole numbers X Y");
+        if (parse_int(words[1], x) && parse_int(words[2], y))
+            return type == "click" ? click_event(x, y) : rclick_event(x, y);
+        throw base::file_error(where + ": " + std::string(type) + " needs two whole numbers X Y");
     }
     if (type == "key" && words.size() == 2) {
         int code = 0;
         if (parse_int(words[1], code)) return key_event(code);
         throw base::file_error(where + ": key needs a whole number CODE");
     }
-    if (type == "click") throw base::file_error(where + ": expected 'click X Y'");
+    if (type == "click" || type == "rclick")
+        throw base::file_error(where + ": expected '" + std::string(type) + " X Y'");
     if (type == "key") throw base::file_error(where + ": expected 'key CODE'");
     throw base::file_error(where + ": unknown event '" + base::printable(type) + "'");
 }

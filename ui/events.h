@@ -1,7 +1,9 @@
 #pragma once
 // Operator events and their text form, one event a line:
 //   click X Y     a left-button press at image position (X, Y)
-//   key CODE      a key press with its code
+//   rclick X Y    a right-button press there (only where a program asks for them)
+//   key CODE      a key press with its code; -1 is a timed wait that ended
+//                 without one
 // Blank lines and lines starting with '#' are ignored.
 #include <istream>
 #include <string>
@@ -10,7 +12,7 @@
 namespace ui {
 
 struct operator_event {
-    enum class kind { click, key };
+    enum class kind { click, key, rclick };
     kind type = kind::key;
     int x = 0;
     int y = 0;
@@ -21,6 +23,7 @@ struct operator_event {
 
 operator_event click_event(int x, int y);
 operator_event key_event(int code);
+operator_event rclick_event(int x, int y);
 
 // The line of an event, without its newline; the text of several, one a
 // line, and the file of them.

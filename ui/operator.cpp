@@ -1,6 +1,7 @@
 #include "operator.h"
 
 #include <opencv2/highgui.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <X11/Xlib.h>
 
@@ -23,11 +24,28 @@ namespace {
 
 // An operator's click is on disk before it is acted on; a replayed one is
 // already in the replay file and goes out with the next block.
-void deliver_click(operator_session& session, int x, int y, bool live) {
-    const std::string line = format_event(click_event(x, y));
+void deliver_click(operator_session& session, const operator_event& click, bool live) {
+    const bool right = click.type == operator_event::kind::rclick;
+    if (right && !session.on_right_click) return;
+    const std::string line = format_event(click);
     if (live) session.journal.append_now(line);
     else session.journal.append_later(line);
-    if (session.on_click) session.on_click(x, y);
+    const auto& handler = right ? session.on_right_click : session.on_click;
+    if (handler) handler(click.x, click.y);
+}
+
+// Window pixels to image pixels: the image pixel under the pointer.
+int unzoom(int value, int zoom) {
+    if (zoom <= 1) return value;
+    return value >= 0 ? value / zoom : -((-value + zoom - 1) / zoom);
+}
+
+bool window_exists() {
+    try {
+        return cv::getWindowProperty(window_name, cv::WND_PROP_AUTOSIZE) >= 0;
+    } catch (const cv::Exception&) {
+        return false;
+    }
 }
 
 void on_mouse(int event, int x, int y, int, void* data) {
@@ -51,12 +69,18 @@ operator_session::~operator_session() {
 // must not count twice.
 void handle_mouse(operator_session& session, int event, int x, int y) {
     if (event == cv::EVENT_MOUSEMOVE) return;
-    const bool echo = session.double_click_pending && event == cv::EVENT_LBUTTONDOWN &&
-                      session.double_click_at == cv::Point(x, y);
-    session.double_click_pending = event == cv::EVENT_LBUTTONDBLCLK;
+    const bool echo = session.double_click_at == cv::Point(x, y) &&
+                      ((session.double_click_pending == cv::EVENT_LBUTTONDBLCLK && event == cv::EVENT_LBUTTONDOWN) ||
+                       (session.double_click_pending == cv::EVENT_RBUTTONDBLCLK && event == cv::EVENT_RBUTTONDOWN));
+    const bool double_click = event == cv::EVENT_LBUTTONDBLCLK || event == cv::EVENT_RBUTTONDBLCLK;
+    session.double_click_pending = double_click ? event : 0;
     session.double_click_at = cv::Point(x, y);
-    if ((event == cv::EVENT_LBUTTONDOWN && !echo) || event == cv::EVENT_LBUTTONDBLCLK)
-        deliver_click(session, x, y, true);
+    if (echo) return;
+    const int zoom = session.options.zoom;
+    if (event == cv::EVENT_LBUTTONDOWN || event == cv::EVENT_LBUTTONDBLCLK)
+        deliver_click(session, click_event(unzoom(x, zoom), unzoom(y, zoom)), true);
+    else if (event == cv::EVENT_RBUTTONDOWN || event == cv::EVENT_RBUTTONDBLCLK)
+        deliver_click(session, rclick_event(unzoom(x, zoom), unzoom(y, zoom)), true);
 }
 
 void open_session(operator_session& session, const operator_options& options) {
@@ -75,7 +99,16 @@ void open_session(operator_session& session, const operator_options& options) {
 }
 
 void show(operator_session& session, const cv::Mat& image) {
-    if (session.window_open) cv::imshow(window_name, image);
+    if (!session.window_open) return;
+    const int zoom = session.options.zoom;
+    if (zoom <= 1) return cv::imshow(window_name, image);
+    cv::Mat zoomed;
+    cv::resize(image, zoomed, cv::Size(), zoom, zoom, cv::INTER_NEAREST);
+    cv::imshow(window_name, zoomed);
+}
+
+void set_title(operator_session& session, const std::string& title) {
+    if (session.window_open) cv::setWindowTitle(window_name, title);
 }
 
 void close_session(operator_session& session) { session.journal.close(); }
@@ -86,11 +119,11 @@ void record(operator_session& session, const operator_event& event) {
 
 void note(operator_session& session, const std::string& text) { session.journal.append_later("# " + text); }
 
-int wait_key(operator_session& session) {
+int wait_key(operator_session& session, int delay_ms) {
     while (session.next_event < session.replay.size()) {
         const operator_event event = session.replay[session.next_event++];
-        if (event.type == operator_event::kind::click) {
-            deliver_click(session, event.x, event.y, false);
+        if (event.type != operator_event::kind::key) {
+            deliver_click(session, event, false);
             continue;
         }
         session.journal.append_later(format_event(event));
@@ -104,8 +137,9 @@ int wait_key(operator_session& session) {
                                      ": the events ran out and there is no display to go on live");
         throw std::runtime_error("no display to wait for a key in");
     }
-    const int code = cv::waitKey(0);
-    if (code < 0) throw std::runtime_error("the window \"Test\" was closed");
+    const int code = cv::waitKey(delay_ms > 0 ? delay_ms : 0);
+    if (code < 0 && (delay_ms <= 0 || !window_exists()))
+        throw std::runtime_error("the window \"Test\" was closed");
     record(session, key_event(code));
     return code;
 }

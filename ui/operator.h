@@ -23,6 +23,9 @@ struct operator_options {
     std::string journal_folder;
     std::string journal_prefix = "session";
     bool use_window = true;  // false: never open a window
+    // The window shows images this many times larger; clicks are mapped
+    // back to image pixels before anything sees or journals them.
+    int zoom = 1;
 };
 
 // The window's mouse handler keeps a pointer to the session, so a session
@@ -37,10 +40,13 @@ struct operator_session {
     operator_options options;
     bool window_open = false;
     std::function<void(int x, int y)> on_click;  // left presses during waits
+    // Right presses during waits; while it is unset they are ignored and not
+    // journalled.
+    std::function<void(int x, int y)> on_right_click;
     std::vector<operator_event> replay;          // events still to be replayed
     std::size_t next_event = 0;
     ui::journal journal;
-    bool double_click_pending = false;  // see on_mouse in operator.cpp
+    int double_click_pending = 0;  // the double-click event just seen; see handle_mouse
     cv::Point double_click_at;
 };
 
@@ -56,17 +62,25 @@ void open_session(operator_session& session, const operator_options& options);
 // written.
 void close_session(operator_session& session);
 
-// Shows the image in the window, when one is open.
+// Shows the image in the window (zoomed), when one is open.
 void show(operator_session& session, const cv::Mat& image);
 
-// Waits for one key and returns its code; clicks during the wait go to
-// session.on_click. Replayed events come first; once they run out the wait
-// goes on live in the window. Every event is journalled. Throws
-// std::runtime_error when no source of events is left.
-int wait_key(operator_session& session);
+// Sets the window's title, when one is open.
+void set_title(operator_session& session, const std::string& title);
 
-// The window's mouse handler: a left press or left double click is a click
-// (journalled, then passed to session.on_click); everything else is ignored.
+// Waits for one key and returns its code; clicks during the wait go to
+// session.on_click (right presses to on_right_click). Replayed events come
+// first; once they run out the wait goes on live in the window. With a
+// delay in milliseconds, a live wait that ends without a key returns -1, and
+// that is journalled as 'key -1' like a key, so that a replay ends the same
+// waits the same way; replayed waits never time out. Every event is
+// journalled. Throws std::runtime_error when no source of events is left.
+int wait_key(operator_session& session, int delay_ms = 0);
+
+// The window's mouse handler, given window pixels: a left (right) press or
+// double click is a click (an rclick), mapped back to image pixels,
+// journalled, then passed to session.on_click (on_right_click); everything
+// else is ignored.
 void handle_mouse(operator_session& session, int event, int x, int y);
 
 // Writes an operator's event to the journal, when one is open; it is on disk

@@ -22,7 +22,7 @@ echo "take1.avi" > videos/list.txt
 start_lumeo() {
     "$bin/lumeo" "$@" >out.txt 2>err.txt &
     lumeo_pid=$!
-    window=$(timeout 30 xdotool search --sync --name '^Test$' | head -1)
+    window=$(timeout 30 xdotool search --sync --name '^Test( |$)' | head -1)
     [ -n "$window" ] || { echo "no window 'Test' appeared" >&2; cat err.txt >&2; exit 1; }
     sleep 0.5
 }

@@ -223,4 +223,32 @@ TEST(HandleMouse, LeftPressesAndDoubleClicksCountOnceEach) {
     EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{40, 30}, {42, 31}, {60, 35}, {60, 35}}));
 }
 
+// Right presses count only where a program asks for them; at zoom 2 every
+// press lands on the image pixel under the pointer, never past the image.
+TEST(HandleMouse, RightPressesWhenWantedAndZoomMapsBack) {
+    const struct {
+        int zoom;
+        bool want_right;
+        std::vector<std::pair<int, int>> left, right;
+    } cases[] = {
+        {1, false, {{40, 30}}, {}},
+        {1, true, {{40, 30}}, {{7, 7}, {9, 9}}},
+        {2, true, {{20, 15}}, {{3, 3}, {4, 4}}},
+    };
+    for (const auto& c : cases) {
+        ui::operator_session session;
+        session.options.zoom = c.zoom;
+        std::vector<std::pair<int, int>> left, right;
+        session.on_click = [&](int x, int y) { left.emplace_back(x, y); };
+        if (c.want_right) session.on_right_click = [&](int x, int y) { right.emplace_back(x, y); };
+        ui::handle_mouse(session, cv::EVENT_LBUTTONDOWN, 40, 30);
+        ui::handle_mouse(session, cv::EVENT_RBUTTONDOWN, 7, 7);
+        ui::handle_mouse(session, cv::EVENT_RBUTTONUP, 7, 7);
+        ui::handle_mouse(session, cv::EVENT_RBUTTONDBLCLK, 9, 9);
+        ui::handle_mouse(session, cv::EVENT_RBUTTONDOWN, 9, 9);  // the same press again
+        EXPECT_EQ(left, c.left) << "zoom " << c.zoom;
+        EXPECT_EQ(right, c.right) << "zoom " << c.zoom;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,129 @@
+#include "lumeo_state.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace tracker {
+
+namespace {
+
+const cv::Scalar green(0, 255, 0);
+const cv::Scalar red(0, 0, 255);
+const cv::Scalar black(0, 0, 0);
+
+// Search windows (from inclusive, to exclusive) around each hand's centre.
+constexpr int left_rows[] = {-15, 25}, left_cols[] = {-10, 10};
+constexpr int right_rows[] = {-15, 30}, right_cols[] = {-15, 15};
+
+void draw_name(cv::Mat& image, const std::string& video_name) {
+    cv::putText(image, video_name, cv::Point(20, 20), cv::FONT_HERSHEY_COMPLEX, 0.5, black, 1, cv::LINE_AA);
+}
+
+// The assisted frame as measured or corrected so far, drawn as the plain
+// mode draws a finished frame.
+void show_assisted(lumeo_state& state, cv::Point left, cv::Point right) {
+    state.work_image.copyTo(state.shown);
+    cv::circle(state.shown, left, 5, green, cv::FILLED, cv::LINE_8);
+    cv::circle(state.shown, right, 5, red, cv::FILLED, cv::LINE_8);
+    draw_name(state.shown, state.video_name);
+    ui::show(state.session, state.shown);
+}
+
+}  // namespace
+
+frame_outcome track_frame(lumeo_state& state) {
+    convert_colour(state.work_image, state.ycrcb_image);
+
+    state.kalman_left.predict();
+    const skin_search left = skin_centroid(state.ycrcb_image, state.model, state.left_hand,
+                                           left_rows[0], left_rows[1], left_cols[0], left_cols[1]);
+    state.left_hand = left.point;
+    say(std::to_string(left.count) + "\n");
+    correct_filter(state.kalman_left, state.measurement, state.left_hand);
+    cv::circle(state.work_image, state.left_hand, 5, green, cv::FILLED, cv::LINE_8);
+
+    state.kalman_right.predict();
+    say("Give right hand position\n");
+    ui::show(state.session, state.work_image);
+    show_title(state, "");
+    want_clicks(state);
+    // Backspace takes back the frame before; in the first one it does nothing.
+    while (ui::wait_key(state.session) == backspace_key)
+        if (state.frame_index > 0) return frame_outcome::undo;
+    const cv::Point click = state.click_point;
+    state.right_hand = skin_centroid(state.ycrcb_image, state.model, click, right_rows[0],
+                                     right_rows[1], right_cols[0], right_cols[1])
+                           .point;
+    correct_filter(state.kalman_right, state.measurement, state.right_hand);
+    cv::circle(state.work_image, state.right_hand, 5, red, cv::FILLED, cv::LINE_8);
+
+    draw_name(state.work_image, state.video_name);
+    ui::show(state.session, state.work_image);
+    return frame_outcome::accepted;
+}
+
+frame_outcome track_frame_assisted(lumeo_state& state) {
+    convert_colour(state.work_image, state.ycrcb_image);
+
+    // Both hands are searched alike, each around its own last position.
+    state.kalman_left.predict();
+    const skin_search left = skin_centroid(state.ycrcb_image, state.model, state.left_hand,
+                                           left_rows[0], left_rows[1], left_cols[0], left_cols[1]);
+    say(std::to_string(left.count) + "\n");
+    state.kalman_right.predict();
+    const skin_search right = skin_centroid(state.ycrcb_image, state.model, state.right_hand,
+                                            left_rows[0], left_rows[1], left_cols[0], left_cols[1]);
+
+    want_clicks(state);
+    state.left_correction.reset();
+    state.right_correction.reset();
+    bool corrected = false;
+    const int pace = state.options.pace_ms;
+    show_assisted(state, left.point, right.point);
+    for (;;) {
+        show_title(state, "");
+        // After a click the frame waits for a key, as the plain mode does.
+        const int delay = corrected || state.paused || pace == 0 ? 0 : pace;
+        const int key = ui::wait_key(state.session, delay);
+        if (state.left_correction || state.right_correction) {
+            corrected = true;
+            show_assisted(state, state.left_correction.value_or(left.point),
+                          state.right_correction.value_or(right.point));
+        }
+        if (key == backspace_key) {
+            if (state.frame_index > 0) return frame_outcome::undo;
+            continue;
+        }
+        if (key == no_key && corrected) continue;
+        if (key == space_key && !corrected && pace > 0) {
+            state.paused = !state.paused;
+            continue;
+        }
+        break;
+    }
+    state.left_hand = state.left_correction.value_or(left.point);
+    state.right_hand = state.right_correction.value_or(right.point);
+    correct_filter(state.kalman_left, state.measurement, state.left_hand);
+    correct_filter(state.kalman_right, state.measurement, state.right_hand);
+    return frame_outcome::accepted;
+}
+
+frame_snapshot take_snapshot(const lumeo_state& state) {
+    return {state.kalman_left.statePost.clone(),  state.kalman_left.errorCovPost.clone(),
+            state.kalman_right.statePost.clone(), state.kalman_right.errorCovPost.clone(),
+            state.left_hand,                      state.right_hand,
+            state.click_point};
+}
+
+// predict() leaves its result in the posterior state too, so the posterior
+// state and covariance are the whole of what a frame changes in a filter.
+void restore_snapshot(lumeo_state& state, const frame_snapshot& snapshot) {
+    snapshot.left_state.copyTo(state.kalman_left.statePost);
+    snapshot.left_covariance.copyTo(state.kalman_left.errorCovPost);
+    snapshot.right_state.copyTo(state.kalman_right.statePost);
+    snapshot.right_covariance.copyTo(state.kalman_right.errorCovPost);
+    state.left_hand = snapshot.left_hand;
+    state.right_hand = snapshot.right_hand;
+    state.click_point = snapshot.click_point;
+}
+
+}  // namespace tracker

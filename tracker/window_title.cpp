@@ -1,0 +1,36 @@
+#include "lumeo_state.h"
+
+#include <cmath>
+
+namespace tracker {
+
+namespace {
+
+std::string frame_keys(const lumeo_state& state) {
+    if (!state.options.assist) return "plain - click the right hand, any key: take it, Backspace: undo";
+    if (state.options.pace_ms == 0)
+        return "assist - any key: accept, left click: right hand, right click: left hand, Backspace: undo";
+    return std::string(state.paused ? "paused" : "assist") +
+           " - space: " + (state.paused ? "play" : "pause") +
+           ", left click: right hand, right click: left hand, then a key; Backspace: undo";
+}
+
+}  // namespace
+
+// "Test - VIDEO - frame i of N - MODE - KEYS"; an empty stage is the tracked
+// frame's own.
+void show_title(lumeo_state& state, const std::string& stage) {
+    if (!state.session.window_open) return;
+    std::string title = std::string(ui::window_name) + " - " + state.entry;
+    const double count = frame_count(state.frames);
+    if (stage.empty()) {
+        title += " - frame " + std::to_string(state.frame_index + 1);
+        if (std::isfinite(count) && count > 0) title += " of " + std::to_string(static_cast<long long>(count));
+        title += " - " + frame_keys(state);
+    } else {
+        title += " - " + stage;
+    }
+    ui::set_title(state.session, title);
+}
+
+}  // namespace tracker
