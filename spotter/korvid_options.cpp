@@ -48,8 +48,8 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
         "           only by a complete new file, never when it is the speech file, a\n"
         "           template or itself an HTK parameter file");
     cl.option("--templates", "DIR",
-              "folder of left_real.mfc, left_real2.mfc, right_real.mfc,\nright_real2.mfc, straight_real.mfc "
-              "and straight_real2.mfc\n(default: the working directory)",
+              "folder of left_real.mfc, left_real2.mfc, right_real.mfc,\nright_real2.mfc, straight_real.mfc and\n"
+              "straight_real2.mfc (default: the working directory)",
               opt.template_dir);
     cl.option("--threads", "N", "threads to match with (default: one per core)", [&opt](std::string_view v) {
         opt.threads = unsigned(positive_whole("--threads", v, max_threads, "a whole number"));
@@ -69,7 +69,7 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
         opt.thresholds.emplace_back(v);
         opt.research = true;
     });
-    cl.option("--scores", "FILE", "every window's template costs and word sums, tab-separated",
+    cl.option("--scores", "FILE", "every window's template costs and word sums,\ntab-separated",
               research_option(opt.scores, opt));
     cl.option("--mlf", "FILE", "the detections as an HTK label file, in time order", research_option(opt.mlf, opt));
     cl.option("--textgrid", "FILE", "the detections as a Praat TextGrid, one tier per word",
@@ -89,8 +89,8 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
                   opt.research = true;
               });
     cl.option("--sweep", "FILE",
-              "200 thresholds per word against --reference, tab-separated;\nprints the best-F1 threshold of "
-              "each word",
+              "200 thresholds per word against --reference,\ntab-separated; prints the best-F1 threshold "
+              "of\neach word",
               research_option(opt.sweep, opt));
     cl.flag("--quiet", "no detection summary on stderr", opt.quiet);
     cl.option("--features", "AUDIO",
