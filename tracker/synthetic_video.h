@@ -11,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,31 @@ struct video_plan {
     int frames = 12;
     int hand_side = 40;  // full-frame pixels; 20 in the tracker's half image
     std::vector<hand_path> hands;
+    double fps = 25;
+    // Each skin pixel's channels vary by up to this much, the same in every
+    // run, so that a skin model can be measured from the hands.
+    int skin_noise = 0;
 };
+
+// The sample video of the demo: two hands with a grain of skin texture
+// moving on straight lines for 40 frames.
+inline video_plan demo_plan() {
+    video_plan plan;
+    plan.frames = 40;
+    plan.hands = {{{80, 140}, {2, -1}}, {{240, 120}, {-2, 2}}};
+    plan.skin_noise = 12;
+    return plan;
+}
+
+// A fixed pseudo-random offset in [-amplitude, amplitude] for a pixel.
+inline int grain(int x, int y, int channel, int amplitude) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
+                      static_cast<std::uint32_t>(channel) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<int>(h % static_cast<std::uint32_t>(2 * amplitude + 1)) - amplitude;
+}
 
 inline void draw_frame(const video_plan& plan, int frame, cv::Mat& image) {
     image.create(plan.size, CV_8UC3);
@@ -39,8 +64,18 @@ inline void draw_frame(const video_plan& plan, int frame, cv::Mat& image) {
     for (const hand_path& hand : plan.hands) {
         const cv::Point centre = hand.at(frame);
         const int half = plan.hand_side / 2;
-        cv::rectangle(image, cv::Rect(centre.x - half, centre.y - half, plan.hand_side, plan.hand_side),
-                      skin_bgr, cv::FILLED);
+        const cv::Rect square(centre.x - half, centre.y - half, plan.hand_side, plan.hand_side);
+        cv::rectangle(image, square, skin_bgr, cv::FILLED);
+        if (plan.skin_noise == 0) continue;
+        const cv::Rect inside = square & cv::Rect(0, 0, image.cols, image.rows);
+        for (int y = inside.y; y < inside.y + inside.height; ++y)
+            for (int x = inside.x; x < inside.x + inside.width; ++x) {
+                cv::Vec3b& pixel = image.at<cv::Vec3b>(y, x);
+                // The grain moves with the hand, as a texture would.
+                for (int c = 0; c < 3; ++c)
+                    pixel[c] = cv::saturate_cast<unsigned char>(
+                        skin_bgr[c] + grain(x - square.x, y - square.y, c, plan.skin_noise));
+            }
     }
 }
 
@@ -52,7 +87,7 @@ inline void write_video(const std::string& path, const video_plan& plan) {
     file.release_descriptor();
     const std::string temporary = file.writing_path().string();
     {
-        cv::VideoWriter writer(temporary, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 25,
+        cv::VideoWriter writer(temporary, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('F', 'F', 'V', '1'), plan.fps,
                                plan.size);
         if (!writer.isOpened()) throw base::file_error("cannot write " + path + ": FFmpeg cannot write FFV1 in it");
         cv::Mat image;
