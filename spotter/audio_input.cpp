@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
@@ -48,8 +49,10 @@ audio_features frames_of(SNDFILE* file, const SF_INFO& info, const std::string& 
     const std::int64_t period = frame_period(out.format.framing);
     out.seq.samp_period = std::int32_t(std::min<std::int64_t>(period, std::numeric_limits<std::int32_t>::max()));
 
-    mfcc_front_end front_end(out.format.framing);
-    constexpr sf_count_t block_frames = 1 << 16;
+    // Made when the first frame is due: a header may claim any rate, and a
+    // file too short for one window needs no FFT plan of that size.
+    std::optional<mfcc_front_end> front_end;
+    const sf_count_t block_frames = std::max(1, (1 << 18) / info.channels);
     std::vector<double> block(std::size_t(block_frames) * std::size_t(info.channels));
     std::vector<double> pending;  // mono samples from the next frame's start on
     const double scale = 32768.0 / info.channels;
@@ -62,11 +65,16 @@ audio_features frames_of(SNDFILE* file, const SF_INFO& info, const std::string& 
             const double* at = block.data() + i * info.channels;
             double sum = 0.0;
             for (int c = 0; c < info.channels; ++c) sum += at[c];
+            if (!std::isfinite(sum))
+                throw htk_error(name + ": sample " + std::to_string(out.format.samples + i) +
+                                " is not a finite number");
             pending.push_back(sum * scale);
         }
         out.format.samples += got;
         const std::int64_t made = frame_count(std::int64_t(pending.size()), out.format.framing);
-        front_end.frames(pending, out.seq.coefs);
+        if (made == 0) continue;
+        if (!front_end) front_end.emplace(out.format.framing);
+        front_end->frames(pending, out.seq.coefs);
         pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(made * out.format.framing.shift));
     }
     const std::int64_t frames = std::int64_t(out.seq.coefs.size()) / coefs_per_frame;

@@ -46,6 +46,16 @@ void check_frame_period(const feature_seq& speech, const korvid_options& opt, st
                        " units of 100 ns a frame (--frame-period sets the frame shift)");
 }
 
+// Audio speech has a known frame shift, which the result times follow.
+void use_audio_frame_period(const feature_seq& speech, korvid_options& opt, std::vector<std::string>& warnings) {
+    const auto period = std::uint64_t(speech.samp_period);
+    if (opt.frame_period != htk_standard_period && opt.frame_period != period)
+        warnings.push_back("--frame-period " + std::to_string(opt.frame_period) + " is not used: " +
+                           base::input_name(opt.speech) + " is audio, whose frames are " + std::to_string(period) +
+                           " units of 100 ns apart");
+    opt.frame_period = period;
+}
+
 void warn_dropped(const std::vector<detection>& dropped) {
     for (const detection& d : dropped)
         base::warn("korvid", std::string(d.word) + " still below its threshold when the windows ran out (best window at " +
@@ -121,7 +131,7 @@ int main(int argc, char** argv) {
         check_outputs(opt, vocab);
         const loaded_features input = read_feature_file(opt.speech, &warnings);
         const feature_seq& speech = input.seq;
-        if (input.audio) opt.frame_period = std::uint64_t(speech.samp_period);  // the front end's true shift
+        if (input.audio) use_audio_frame_period(speech, opt, warnings);
         else check_frame_period(speech, opt, warnings);
         print_warnings(warnings);
         const auto reference =

@@ -44,12 +44,14 @@ struct mel_filter {
 // bin k (1..F/2) lies at k rate / F.
 std::vector<mel_filter> mel_filter_bank(double rate, std::int64_t fft_size) {
     const double step = mel(rate / 2) / (mel_channels + 1);
+    std::vector<double> bin_mel(std::size_t(fft_size / 2 + 1));
+    for (std::int64_t k = 1; k <= fft_size / 2; ++k) bin_mel[std::size_t(k)] = mel(double(k) * rate / double(fft_size));
     std::vector<mel_filter> bank(mel_channels);
     for (int m = 1; m <= mel_channels; ++m) {
         const double lower = (m - 1) * step, centre = m * step, upper = (m + 1) * step;
         mel_filter& filter = bank[std::size_t(m - 1)];
         for (std::int64_t k = 1; k <= fft_size / 2; ++k) {
-            const double at = mel(double(k) * rate / double(fft_size));
+            const double at = bin_mel[std::size_t(k)];
             double w = 0.0;
             if (at > lower && at <= centre) w = (at - lower) / (centre - lower);
             else if (at > centre && at < upper) w = (upper - at) / (upper - centre);

@@ -146,8 +146,10 @@ TEST(FrontEnd, AgreesWithAnIndependentComputation) {
             EXPECT_GT(got.seq.frames, 40);
             EXPECT_EQ(got.seq.frames * coefs_per_frame, std::int64_t(got.seq.coefs.size()));
             expect_close(got.seq.coefs, want.coefs);
-            if (file.filename().string().starts_with("silence"))
-                EXPECT_EQ(std::count(got.seq.coefs.begin(), got.seq.coefs.end(), 0.0f), std::ptrdiff_t(got.seq.coefs.size()));
+            if (file.filename().string().starts_with("silence")) {
+                EXPECT_EQ(std::count(got.seq.coefs.begin(), got.seq.coefs.end(), 0.0f),
+                          std::ptrdiff_t(got.seq.coefs.size()));
+            }
         }
     }
 }
@@ -255,6 +257,15 @@ TEST(KorvidAudio, SpotsInAudioAsInItsFeaturesAtTheTrueFramePeriod) {
     const RunResult htk = f.run(args({"--frame-period", "100227", "speech.mfc", "from_htk"}));
     ASSERT_EQ(htk.status, 0) << htk.err;
     ASSERT_NE(f.read("from_htk"), "");
+    // Piped, the HTK reader goes on from the header that told the kinds apart.
+    std::string piped_command = "cat speech.mfc | " + base::testing::shell_quote(korvid);
+    for (const std::string& a : args({"--frame-period", "100227", "-", "-"})) {
+        piped_command += ' ';
+        piped_command += base::testing::shell_quote(a);
+    }
+    const RunResult piped = base::testing::run_shell(f.dir.path(), piped_command);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, f.read("from_htk"));
     const RunResult audio = f.run(args({"speech.wav", "from_audio"}));
     ASSERT_EQ(audio.status, 0) << audio.err;
     EXPECT_EQ(f.read("from_audio"), f.read("from_htk"));
@@ -270,6 +281,9 @@ TEST(KorvidAudio, RefusalsNameTheFile) {
     const audio_folder f;
     base::testing::write_file(f.dir / "cut.wav", f.read("speech.wav").substr(0, 30));
     write_audio(f.dir / "low.wav", 149, 1, noise(149, 1000));
+    std::vector<double> not_finite = noise(16000, 1000);
+    not_finite[700] = std::nan("");
+    write_audio(f.dir / "nan.wav", 16000, 1, not_finite, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     base::testing::write_file(f.dir / "result", "kept\n");
     ASSERT_EQ(f.run({"--features", "left_real.wav", "left.mfc"}).status, 0);
     const struct { const char* name; std::vector<std::string> args; int status; std::string message; } cases[] = {
@@ -277,6 +291,7 @@ TEST(KorvidAudio, RefusalsNameTheFile) {
         {"cut audio as features", {"--features", "cut.wav", "out.mfc"}, 1, "korvid: cut.wav: cannot read it as audio: "},
         {"rate too low", {"--features", "low.wav", "out.mfc"}, 1,
          "korvid: low.wav: sample rate 149 Hz is too low for 25 ms frames every 10 ms (at least 150 Hz is needed)\n"},
+        {"a sample that is no number", {"nan.wav", "result"}, 1, "korvid: nan.wav: sample 700 is not a finite number\n"},
         {"features of features", {"--features", "left.mfc", "out.mfc"}, 1,
          "korvid: left.mfc: an HTK parameter file already; --features needs audio\n"},
         {"features over the audio", {"--features", "speech.wav", "speech.wav"}, 1,
