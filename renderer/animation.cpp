@@ -1,5 +1,8 @@
 #include "animation.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace renderer {
 
 namespace {
@@ -72,6 +75,30 @@ bool advance_to_frame(animation_state& state, const animation_inputs& inputs, in
     step_replay(state, inputs);
     end_replay(state, inputs, k);
     return nod_started;
+}
+
+std::int64_t last_motion_end(const animation_inputs& inputs) {
+    // Past this frame no head movement and no replay can start or go on.
+    std::int64_t beyond = 0;
+    for (const head_movement& m : inputs.head_movements) beyond = std::max<std::int64_t>(beyond, m.end_frame);
+    for (std::size_t i = 0; i < inputs.start_frames.size(); ++i)
+        beyond = std::max<std::int64_t>(beyond, std::int64_t(inputs.start_frames[i]) + std::max(inputs.trajectories[i].rows(), 2));
+    beyond = std::min<std::int64_t>(beyond, INT_MAX);
+
+    animation_state state;
+    std::int64_t last_end = -1;
+    for (std::int64_t k = 0; k <= beyond; ++k) {
+        const bool was_nodding = state.nodding;
+        const bool was_replaying = state.replaying;
+        const std::size_t label = state.gesture_index;
+        const bool nod_started = advance_to_frame(state, inputs, static_cast<int>(k));
+        const bool nod_ended = (was_nodding || nod_started) && !state.nodding;
+        // A label passed over without its replay having run is no replay.
+        const bool replay_ended = state.gesture_index != label &&
+                                  (was_replaying || (label < inputs.start_frames.size() && inputs.start_frames[label] == k));
+        if (nod_ended || replay_ended) last_end = k;
+    }
+    return last_end;
 }
 
 }  // namespace renderer

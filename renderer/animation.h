@@ -38,4 +38,9 @@ struct animation_state {
 // starts on frame k.
 bool advance_to_frame(animation_state& state, const animation_inputs& inputs, int k);
 
+// The frame on which the last head movement or gesture replay that plays
+// ends (the figure is back at rest on it), were frames rendered without
+// end; -1 when none plays.
+std::int64_t last_motion_end(const animation_inputs& inputs);
+
 }  // namespace renderer

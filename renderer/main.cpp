@@ -1,7 +1,8 @@
 // feltra: renders the result animation. A stick figure nods during the head
 // movements of head_mov_time.dat and its hands replay the trajectory of each
-// label of recout_short from the label's start frame; 8248 frames go to the
-// video. Inputs come from the working directory.
+// label of recout_short from the label's start frame; 8248 frames (or as
+// many as --frames says) go to the video. Inputs come from the working
+// directory.
 #include "renderer/inputs.h"
 #include "renderer/options.h"
 #include "renderer/outputs.h"
@@ -12,8 +13,13 @@
 #include "base/output_file.h"
 #include "ui/operator.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -34,6 +40,17 @@ void preview_rest_pose(const renderer::options& opts, const cv::Mat& canvas) {
     ui::wait_key(session);
 }
 
+// The number of frames to render: 8248, the number asked for, or with
+// --frames auto one second past the end of the last motion.
+int frames_to_render(const renderer::options& opts, const renderer::animation_inputs& inputs) {
+    if (!opts.frames_auto) return opts.frames;
+    const std::int64_t frames = std::max<std::int64_t>(renderer::last_motion_end(inputs), 0) + renderer::frames_per_second;
+    if (frames > INT_MAX)
+        throw std::runtime_error("--frames auto: the animation runs to frame " + std::to_string(frames) +
+                                 ", more than a video of " + std::to_string(INT_MAX) + " frames holds");
+    return static_cast<int>(frames);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,25 +59,25 @@ int main(int argc, char** argv) {
     if (const auto status = parse_options(argc, argv, opts)) return *status;
     try {
         const animation_inputs inputs = load_inputs("", std::cout, std::cerr);
+        const render_settings settings{frames_to_render(opts, inputs)};
         refuse_input_as_video(opts.output, inputs.start_frames.size());
         // Both outputs are opened now, so that an unwritable place fails
         // before rendering; they are filled and replaced together at the end.
         base::OutputFile start_frames(start_frames_file);
-        cv::Mat canvas = make_canvas();
         video_file video;
-        open_video(video, opts.output, opts.codec, canvas.size(), frames_per_second);
+        open_video(video, opts.output, codec_for(opts), {canvas_width, canvas_height}, frames_per_second);
 
-        animation_state state;
-        draw_figure(canvas, state.pose);
+        cv::Mat rest_pose = make_canvas();
+        draw_figure(rest_pose, figure{});
         std::cout.flush();
-        preview_rest_pose(opts, canvas);
+        preview_rest_pose(opts, rest_pose);
         std::cout << "///////\n";
 
-        progress_bar progress = make_progress_bar(frame_count);
-        render_frames(inputs, state, canvas, video, std::cout, progress);
+        progress_bar progress = make_progress_bar(settings.frames);
+        render_frames_overlapped(inputs, settings, video, std::cout, progress);
         finish_video(video);
         commit_outputs(video, start_frames, inputs.start_frames);
-        std::cerr << "feltra: wrote " << frame_count << " frames to " << opts.output << '\n';
+        std::cerr << "feltra: wrote " << settings.frames << " frames to " << opts.output << '\n';
         return base::exit_success;
     } catch (const std::exception& e) {
         std::cout.flush();

@@ -1,4 +1,6 @@
 #pragma once
+#include "animation.h"  // frame_count
+
 #include <optional>
 #include <string>
 
@@ -6,7 +8,10 @@ namespace renderer {
 
 struct options {
     std::string output = "deneme2.avi";
-    std::string codec = "MJPG";
+    std::string codec;  // empty: chosen by the output's extension (codec_for)
+    int frames = frame_count;
+    bool frames_auto = false;  // --frames auto: see auto_frame_count
+    bool captions = false;
     bool preview = true;
 };
 
@@ -14,5 +19,9 @@ struct options {
 // with that status: after --help or --version, or a usage error, whose
 // message has been printed.
 std::optional<int> parse_options(int argc, const char* const* argv, options& opts);
+
+// The codec asked for, or the one that suits the output: H.264 ("avc1") for
+// an .mp4 file, Motion JPEG ("MJPG") for any other.
+std::string codec_for(const options& opts);
 
 }  // namespace renderer

@@ -1,9 +1,52 @@
 #include "render.h"
 
+#include "frame_drawer.h"
+#include "frame_queue.h"
+
 #include <cstdio>
-#include <optional>
+#include <exception>
+#include <thread>
 
 namespace renderer {
+
+namespace {
+
+// What the writer does with each drawn frame, in frame order: the console
+// line first, so that it comes out as in the plain loop.
+void write_drawn_frame(const drawn_frame& frame, int k, video_file& video, std::ostream& console,
+                       progress_bar& progress) {
+    if (frame.head_movement_starts) {
+        clear_progress(progress);
+        console << frame_time_text(k) << '\n';
+        if (progress.enabled) console.flush();
+    }
+    write_frame(video, frame.image);
+    show_progress(progress, k + 1);
+}
+
+void draw_all_frames(const animation_inputs& inputs, const render_settings& settings, frame_queue& queue) {
+    std::exception_ptr error;
+    try {
+        frame_drawer drawer = make_frame_drawer(inputs, true);
+        for (int k = 0; k < settings.frames; ++k)
+            if (!push_frame(queue, draw_frame(drawer, k))) break;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    end_drawing(queue, error);
+}
+
+// The drawing thread, stopped and joined however the writer leaves.
+struct drawing_thread {
+    frame_queue& queue;
+    std::thread thread;
+    ~drawing_thread() {
+        stop_writing(queue);
+        thread.join();
+    }
+};
+
+}  // namespace
 
 std::string frame_time_text(int k) {
     char text[64];
@@ -11,24 +54,20 @@ std::string frame_time_text(int k) {
     return text;
 }
 
-void render_frames(const animation_inputs& inputs, animation_state& state, cv::Mat& canvas, video_file& video,
+void render_frames(const animation_inputs& inputs, const render_settings& settings, video_file& video,
                    std::ostream& console, progress_bar& progress) {
-    // The whole image follows from the pose, so a frame whose pose has not
-    // changed reuses the canvas as it is; most frames are at rest.
-    std::optional<figure> drawn;
-    for (int k = 0; k < frame_count; ++k) {
-        if (advance_to_frame(state, inputs, k)) {
-            clear_progress(progress);
-            console << frame_time_text(k) << '\n';
-            if (progress.enabled) console.flush();
-        }
-        if (drawn != state.pose) {
-            draw_figure(canvas, state.pose);
-            drawn = state.pose;
-        }
-        write_frame(video, canvas);
-        show_progress(progress, k + 1);
-    }
+    frame_drawer drawer = make_frame_drawer(inputs, false);
+    for (int k = 0; k < settings.frames; ++k) write_drawn_frame(draw_frame(drawer, k), k, video, console, progress);
+    end_progress(progress);
+}
+
+void render_frames_overlapped(const animation_inputs& inputs, const render_settings& settings, video_file& video,
+                              std::ostream& console, progress_bar& progress) {
+    frame_queue queue;
+    const drawing_thread drawing{queue, std::thread(draw_all_frames, std::cref(inputs), std::cref(settings),
+                                                    std::ref(queue))};
+    int k = 0;
+    while (const std::optional<drawn_frame> frame = pop_frame(queue)) write_drawn_frame(*frame, k++, video, console, progress);
     end_progress(progress);
 }
 

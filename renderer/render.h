@@ -1,16 +1,27 @@
 #pragma once
+// The frame loop: for every frame, apply the animation rules, print the time
+// of a head movement that starts, draw the figure and encode it. Two
+// versions write the same video byte for byte: the plain one on one thread,
+// and the overlapped one, which draws on a thread of its own while the
+// calling thread encodes, so a run takes little more than the encoding.
 #include "animation.h"
 #include "progress_bar.h"
 #include "video_file.h"
 
 #include <ostream>
+#include <string>
 
 namespace renderer {
 
-// The frame loop: for every frame, apply the animation rules, print the time
-// of a head movement that starts, draw the figure and encode it.
-void render_frames(const animation_inputs& inputs, animation_state& state, cv::Mat& canvas, video_file& video,
+struct render_settings {
+    int frames = frame_count;
+};
+
+void render_frames(const animation_inputs& inputs, const render_settings& settings, video_file& video,
                    std::ostream& console, progress_bar& progress);
+
+void render_frames_overlapped(const animation_inputs& inputs, const render_settings& settings, video_file& video,
+                              std::ostream& console, progress_bar& progress);
 
 // "%f" of the moment frame k shows, k * 0.04 seconds.
 std::string frame_time_text(int k);

@@ -1,18 +1,21 @@
-// feltra_bench FELTRA WORKDIR: times feltra headless on a busy input against a
-// loop that only encodes the same number of frames of the same size with the
-// same codec, and prints the ratio. Times are processor times (user + system,
-// all threads), and each side runs three times with the best counting, so
-// other work on a shared machine disturbs the figure little.
+// feltra_bench FELTRA ENCODE_ONLY WORKDIR: times feltra headless on a busy
+// input against ENCODE_ONLY, a program that only encodes the same number of
+// frames of the same size with the same codec, and prints the ratio of wall
+// times: feltra draws on one core while it encodes on the other, so encoding
+// alone is the floor. Each side runs three times, in turns, and the best
+// counts, so that other work on a shared machine disturbs the figure little.
+// Processor times (user + system, all threads) are printed beside them.
 #include "busy_input.h"
 
 #include "base/command_line.h"
+#include "base/messages.h"
 #include "renderer/animation.h"
-#include "renderer/recognition_output.h"
-
-#include <opencv2/videoio.hpp>
+#include "renderer/figure.h"
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -21,76 +24,58 @@
 
 namespace {
 
-double cpu_seconds(int who) {
+struct times {
+    double wall = 1e300;
+    double processor = 1e300;
+};
+
+double processor_seconds_of_children() {
     rusage usage{};
-    ::getrusage(who, &usage);
+    ::getrusage(RUSAGE_CHILDREN, &usage);
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double time_feltra(const std::string& feltra, const std::filesystem::path& dir) {
-    const std::string command = "cd '" + dir.string() + "' && '" + feltra +
-                                "' --no-preview --output bench.avi >console.txt 2>errors.txt";
-    const double start = cpu_seconds(RUSAGE_CHILDREN);
-    const int status = std::system(command.c_str());
-    const double elapsed = cpu_seconds(RUSAGE_CHILDREN) - start;
-    if (status != 0) throw std::runtime_error("feltra failed; see " + (dir / "errors.txt").string());
-    return elapsed;
+double wall_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Figures as the renderer draws them, prepared before the clock starts and
-// cycled through, so the encoder sees the same kind of content.
-std::vector<cv::Mat> prepared_frames() {
-    renderer::animation_inputs inputs;
-    inputs.head_movements = {{0, 40}};
-    std::vector<cv::Mat> frames;
-    renderer::animation_state state;
-    for (int k = 0; k < 50; ++k) {
-        renderer::advance_to_frame(state, inputs, k);
-        state.pose.hand_left.y -= k;
-        state.pose.hand_right.x += k;
-        cv::Mat canvas = renderer::make_canvas();
-        renderer::draw_figure(canvas, state.pose);
-        frames.push_back(canvas);
-    }
-    return frames;
-}
-
-double time_encode_only(const std::filesystem::path& dir, const std::vector<cv::Mat>& frames) {
-    const double start = cpu_seconds(RUSAGE_SELF);
-    cv::VideoWriter writer((dir / "encode_only.avi").string(), cv::CAP_FFMPEG,
-                           cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), renderer::frames_per_second,
-                           frames.front().size(), true);
-    if (!writer.isOpened()) throw std::runtime_error("cannot open the encode-only writer");
-    for (int k = 0; k < renderer::frame_count; ++k) writer.write(frames[k % frames.size()]);
-    writer.release();
-    return cpu_seconds(RUSAGE_SELF) - start;
+// Runs the shell command in dir and keeps its times when they are the best yet.
+void time_run(times& best, const std::filesystem::path& dir, const std::string& command) {
+    const double processor = processor_seconds_of_children();
+    const double wall = wall_seconds();
+    const int status = std::system(("cd '" + dir.string() + "' && " + command + " >console.txt 2>errors.txt").c_str());
+    best.wall = std::min(best.wall, wall_seconds() - wall);
+    best.processor = std::min(best.processor, processor_seconds_of_children() - processor);
+    if (status != 0) throw std::runtime_error(command + " failed; see " + (dir / "errors.txt").string());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    base::CommandLine cl("feltra_bench", "FELTRA WORKDIR",
-                         "Times the program FELTRA headless on a busy input written into WORKDIR against a loop\n"
-                         "that only encodes as many frames, and prints the ratio of processor times.");
-    cl.positionals(2);
+    base::CommandLine cl("feltra_bench", "FELTRA ENCODE_ONLY WORKDIR",
+                         "Times the program FELTRA headless on a busy input written into WORKDIR against the\n"
+                         "program ENCODE_ONLY, which only encodes as many frames, and prints the ratio of wall times.");
+    cl.positionals(3);
     if (const auto status = cl.parse(argc, argv)) return *status;
-    if (cl.positional_args().size() < 2) return cl.usage_failure("needs FELTRA and WORKDIR");
+    if (cl.positional_args().size() < 3) return cl.usage_failure("needs FELTRA, ENCODE_ONLY and WORKDIR");
     const std::string feltra = cl.positional_args()[0];
+    const std::string encode_only = cl.positional_args()[1];
     try {
-        const std::filesystem::path dir = cl.positional_args()[1];
+        const std::filesystem::path dir = cl.positional_args()[2];
         write_busy_input(dir);
-        const std::vector<cv::Mat> frames = prepared_frames();
-        double feltra_best = 1e300, encode_best = 1e300;
+        times feltra_best, encode_best;
         for (int round = 0; round < 3; ++round) {
-            feltra_best = std::min(feltra_best, time_feltra(feltra, dir));
-            encode_best = std::min(encode_best, time_encode_only(dir, frames));
+            time_run(feltra_best, dir, "'" + feltra + "' --no-preview --output bench.avi");
+            time_run(encode_best, dir, "'" + encode_only + "' encode_only.avi");
         }
         std::printf("busy input: 3000 labels, 800 head movements, %d frames of %dx%d, MJPG\n", renderer::frame_count,
                     renderer::canvas_width, renderer::canvas_height);
-        std::printf("feltra (whole run, best of 3): %.2f s processor time\n", feltra_best);
-        std::printf("encode only (best of 3):       %.2f s processor time\n", encode_best);
-        std::printf("feltra/encode-only time ratio: %.2f (target <= 1.2)\n", feltra_best / encode_best);
+        std::printf("feltra (whole run, best of 3): %.2f s wall, %.2f s processor time\n", feltra_best.wall,
+                    feltra_best.processor);
+        std::printf("encode only (best of 3):       %.2f s wall, %.2f s processor time\n", encode_best.wall,
+                    encode_best.processor);
+        std::printf("feltra/encode-only wall time ratio: %.2f (target <= 1.05)\n", feltra_best.wall / encode_best.wall);
         return base::exit_success;
     } catch (const std::exception& e) {
         std::cerr << "feltra_bench: " << e.what() << '\n';

@@ -1,0 +1,33 @@
+#pragma once
+// Frame after frame of the animation: the rules of each frame applied to the
+// state, then the picture drawn. Used by both frame loops (render.h).
+#include "animation.h"
+
+#include <opencv2/core.hpp>
+
+#include <optional>
+
+namespace renderer {
+
+struct drawn_frame {
+    cv::Mat image;
+    bool head_movement_starts = false;
+};
+
+struct frame_drawer {
+    const animation_inputs* inputs = nullptr;
+    animation_state state;
+    // Set when drawn frames are kept after the next is drawn (queued for the
+    // writer): a frame that changes is then drawn into an image of its own.
+    bool keeps_frames = false;
+    std::optional<figure> drawn;  // the pose that `image` shows
+    cv::Mat image;
+};
+
+frame_drawer make_frame_drawer(const animation_inputs& inputs, bool keeps_frames);
+
+// Frame k; frames must be drawn in order from 0. A frame whose picture has
+// not changed shares the image of the one before.
+drawn_frame draw_frame(frame_drawer& drawer, int k);
+
+}  // namespace renderer
