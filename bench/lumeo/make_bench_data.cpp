@@ -1,6 +1,7 @@
 // lumeo_bench_data DIR FRAMES: a FRAMES-long 640x480 video of two moving
-// hands in DIR/videos, its list and skin model, and DIR/events.txt that
-// clicks the right hand in every frame.
+// hands in DIR/videos, its list and skin model, DIR/events.txt that clicks
+// the right hand in every frame and DIR/assist.events, an assisted session
+// in which every frame is accepted as measured.
 #include "synthetic_video.h"
 #include "video_list.h"
 
@@ -38,6 +39,13 @@ void write_bench_data(const std::filesystem::path& dir, int frames) {
     }
     events.push_back(ui::key_event(32));
     ui::write_events((dir / "events.txt").string(), events);
+
+    // The same video annotated with --assist: every frame accepted as
+    // measured when its timed wait ended.
+    std::vector<ui::operator_event> assisted = {ui::key_event(32), ui::key_event(32)};
+    assisted.insert(assisted.end(), static_cast<std::size_t>(plan.frames - 1), ui::key_event(-1));
+    assisted.push_back(ui::key_event(32));
+    ui::write_events((dir / "assist.events").string(), assisted);
 }
 
 }  // namespace
@@ -45,7 +53,7 @@ void write_bench_data(const std::filesystem::path& dir, int frames) {
 int main(int argc, char** argv) {
     base::CommandLine command_line("lumeo_bench_data", "DIR FRAMES",
                                    "Writes lumeo's benchmark: a FRAMES-long 640x480 video in DIR/videos,\n"
-                                   "its list, the skin model and DIR/events.txt.");
+                                   "its list, the skin model, DIR/events.txt and DIR/assist.events.");
     command_line.positionals(2);
     if (const auto status = command_line.parse(argc, argv)) return *status;
     const auto& args = command_line.positional_args();
