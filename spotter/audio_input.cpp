@@ -120,6 +120,16 @@ std::optional<audio_features> read_audio_fd(int fd, const std::string& name, std
     return frames_of(file.get(), info, name);
 }
 
+bool opens_as_audio(std::string_view bytes, std::string& why_not) {
+    SF_VIRTUAL_IO io{&memory_source::size, &memory_source::seek, &memory_source::read, &memory_source::write,
+                     &memory_source::tell};
+    memory_source source{bytes};
+    SF_INFO info{};
+    const sound_file file(sf_open_virtual(&io, SFM_READ, &info, &source));
+    if (!file.get()) why_not = sf_strerror(nullptr);
+    return file.get() != nullptr;
+}
+
 std::optional<audio_features> read_audio_bytes(std::string_view bytes, const std::string& name,
                                                std::string& why_not) {
     SF_VIRTUAL_IO io{&memory_source::size, &memory_source::seek, &memory_source::read, &memory_source::write,

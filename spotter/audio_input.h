@@ -39,6 +39,10 @@ std::optional<audio_features> read_audio_fd(int fd, const std::string& name, std
 std::optional<audio_features> read_audio_bytes(std::string_view bytes, const std::string& name,
                                                std::string& why_not);
 
+// Whether libsndfile opens `bytes` (the whole or the start of a file) as
+// audio; its reason in `why_not` when not.
+bool opens_as_audio(std::string_view bytes, std::string& why_not);
+
 // Whether `path` is an existing regular file (links followed) that libsndfile
 // opens as audio: an output named there is most likely a recording.
 bool holds_audio(const std::string& path);

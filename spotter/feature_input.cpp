@@ -41,6 +41,10 @@ void read_into(int fd, std::string& bytes, std::size_t want, const std::string& 
     }
 }
 
+// What libsndfile gets to see of a pipe before the pipe is read whole: its
+// headers, however long their optional chunks.
+constexpr std::size_t pipe_probe_bytes = std::size_t{1} << 16;
+
 [[noreturn]] void refuse_audio(const std::string& name, const std::string& why_not) {
     throw htk_error(name + ": cannot read it as audio: " + why_not);
 }
@@ -67,11 +71,14 @@ loaded_features read_feature_file(const std::string& path, std::vector<std::stri
     if (file_bytes >= 0 && ::lseek(file.get(), 0, SEEK_SET) == 0) {
         audio = read_audio_fd(file.get(), name, why_not);
     } else {
-        // A pipe: libsndfile needs to seek, so the audio is read whole.
+        // A pipe cannot seek, and libsndfile must: audio from a pipe is read
+        // whole, but only once its first block opens as audio.
         std::string bytes = first;
-        read_into(file.get(), bytes, std::string::npos - bytes.size(), name);
-        audio = read_audio_bytes(bytes, name, why_not);
-        if (!audio && !audio_signature) read_htk_bytes(bytes, name, warnings);  // throws the HTK reader's reason
+        read_into(file.get(), bytes, pipe_probe_bytes - bytes.size(), name);
+        if (opens_as_audio(bytes, why_not)) {
+            read_into(file.get(), bytes, std::string::npos - bytes.size(), name);
+            audio = read_audio_bytes(bytes, name, why_not);
+        }
     }
     if (audio) return {std::move(audio->seq), audio->format};
     if (audio_signature) refuse_audio(name, why_not);
