@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::istringstream line(ui::format_event(event));
             const auto again = ui::read_events(line, "line");
             if (again.size() != 1 || again.front() != event) std::abort();
-            if (event.type == ui::operator_event::kind::click)
+            if (event.type != ui::operator_event::kind::key)
                 tracker::skin_centroid(image, model, {event.x, event.y}, -15, 30, -15, 15);
         }
     } catch (const std::runtime_error&) {
