@@ -394,3 +394,23 @@ TEST(KorvidSweep, CountsAtItsThresholdsAreThoseOfPlainRuns) {
 }
 
 }  // namespace spotter
+
+namespace spotter {
+
+TEST(PlotKorvid, DrawsScoresReferenceAndSweep) {
+    if (std::system("/usr/bin/python3 -c 'import matplotlib' 2>/dev/null") != 0)
+        GTEST_SKIP() << "no matplotlib for /usr/bin/python3";
+    const tuning_folder f;
+    ASSERT_EQ(f.run({"speech.mfc", "plain", "--mlf", "ref.mlf", "--quiet"}).status, 0);
+    ASSERT_EQ(f.run({"--scores", "s.tsv", "--reference", "ref.mlf", "--sweep", "w.tsv", "--quiet"}).status, 0);
+    const RunResult plot = base::testing::run(
+        f.dir.path(), PLOT_KORVID_PATH, {"s.tsv", "--reference", "ref.mlf", "--sweep", "w.tsv", "-o", "p.png"});
+    ASSERT_EQ(plot.status, 0) << plot.err;
+    EXPECT_TRUE(f.read("p.png").starts_with("\x89PNG\r\n\x1a\n"));
+    const RunResult bad = base::testing::run(f.dir.path(), PLOT_KORVID_PATH, {"ref.mlf", "-o", "q.png"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "plot-korvid: ref.mlf: not a korvid score file (no start_frame/time header)\n");
+    EXPECT_FALSE(fs::exists(f.dir / "q.png"));
+}
+
+}  // namespace spotter
