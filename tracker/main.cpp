@@ -47,10 +47,13 @@ const char* const epilogue =
     "proposal, any other key asks for two clicks (left hand, then right hand,\n"
     "a key after each). After the last frame any key goes on.\n"
     "\n"
-    "--make-skin-model OUT --samples FILE measures a skin model instead of\n"
-    "tracking: FILE lists rectangles of skin, 'VIDEO FRAME X Y W H' a line\n"
-    "(VIDEO relative to FILE's folder, FRAME from 0, pixels of the half-size\n"
-    "image the tracker shows); OUT receives their chroma mean and covariance.\n"
+    "--make-skin-model OUT measures a skin model instead of tracking: OUT receives\n"
+    "the chroma mean and covariance of rectangles of skin. With --samples FILE\n"
+    "they are listed there, 'VIDEO FRAME X Y W H' a line (VIDEO relative to\n"
+    "FILE's folder, FRAME from 0, pixels of the half-size image the tracker\n"
+    "shows); without it the first frame of each video of DIR/list.txt is shown\n"
+    "and the operator drags rectangles over skin (space or enter ends one, Esc\n"
+    "ends the video), journalled as 'rect X Y W H' lines.\n"
     "\n"
     "Every click and key is journalled as it happens, by default to a new file\n"
     "DIR/lumeo-YYYYMMDD-HHMMSS.events whose name is printed at start. To resume an\n"
@@ -88,13 +91,36 @@ base::CommandLine::Setter whole_number(std::string name, int least, int most, in
     };
 }
 
-int make_skin_model(const options& opts) {
-    const tracker::skin_model model = tracker::measure_skin_samples(tracker::read_skin_samples(opts.samples_file));
+// The samples come from --samples, or from the operator, who drags
+// rectangles over the first frame of each listed video.
+int make_skin_model(options& opts) {
+    std::vector<tracker::skin_sample> samples;
+    if (!opts.samples_file.empty()) {
+        samples = tracker::read_skin_samples(opts.samples_file);
+    } else {
+        if (opts.operator_options.replay_file.empty() && !ui::display_available())
+            throw std::runtime_error("no display to select skin in; give --samples FILE or --replay FILE");
+        const std::string folder = tracker::as_folder(opts.folder);
+        const auto entries = tracker::read_video_list(folder + "list.txt");
+        ui::operator_options& session_options = opts.operator_options;
+        if (!opts.no_record && session_options.record_file.empty()) {
+            session_options.journal_folder = folder;
+            session_options.journal_prefix = "lumeo";
+        }
+        ui::operator_session session;
+        ui::open_session(session, session_options);
+        if (session.journal.is_open())
+            std::cerr << "lumeo: journal of this session: " << session.journal.path().string() << std::endl;
+        samples = tracker::select_skin_samples(session, folder, entries);
+        ui::close_session(session);
+    }
+    const tracker::skin_model model = tracker::measure_skin_samples(samples);
     std::istringstream check(tracker::format_skin_model(model));
     try {
         tracker::read_skin_model(check, opts.skin_model_out);
     } catch (const base::file_error& e) {
-        throw base::file_error(std::string(e.what()) + "; the samples of " + opts.samples_file +
+        throw base::file_error(std::string(e.what()) + "; the samples" +
+                               (opts.samples_file.empty() ? "" : " of " + opts.samples_file) +
                                " vary too little in colour to make a model");
     }
     tracker::write_skin_model(opts.skin_model_out, model);
@@ -129,7 +155,7 @@ int main(int argc, char** argv) {
                         whole_number("--zoom", 1, 16, opts.operator_options.zoom));
     command_line.flag("--csv", "also write <name>.csv beside each feature file: frame,\ntime and both hands in video pixels and pixels per second",
                       opts.tracking.csv);
-    command_line.option("--make-skin-model", "OUT", "measure a skin model from --samples FILE into OUT\ninstead of tracking",
+    command_line.option("--make-skin-model", "OUT", "measure a skin model into OUT instead of tracking\n(from --samples FILE, or rectangles dragged over skin)",
                         non_empty("--make-skin-model", opts.skin_model_out));
     command_line.option("--samples", "FILE", "rectangles of skin for --make-skin-model",
                         non_empty("--samples", opts.samples_file));
@@ -140,8 +166,6 @@ int main(int argc, char** argv) {
 
     if (!opts.samples_file.empty() && opts.skin_model_out.empty())
         return command_line.usage_failure("--samples needs --make-skin-model OUT");
-    if (!opts.skin_model_out.empty() && opts.samples_file.empty())
-        return command_line.usage_failure("--make-skin-model needs --samples FILE");
 
     try {
         if (!opts.skin_model_out.empty()) return make_skin_model(opts);

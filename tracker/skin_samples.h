@@ -45,3 +45,18 @@ skin_model model_of(const chroma_sums& sums);
 skin_model measure_skin_samples(const std::vector<skin_sample>& samples);
 
 }  // namespace tracker
+
+namespace ui {
+struct operator_session;
+}
+
+namespace tracker {
+
+// The operator's samples: the first frame of each listed video is shown
+// and rectangles of skin are dragged over it (journalled as 'rect' events,
+// so a replay gives the same samples). Videos that cannot be read are
+// refused naming them.
+std::vector<skin_sample> select_skin_samples(ui::operator_session& session, const std::string& folder,
+                                             const std::vector<std::string>& entries);
+
+}  // namespace tracker

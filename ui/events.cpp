@@ -32,7 +32,18 @@ operator_event rclick_event(int x, int y) {
     return event;
 }
 
+operator_event rect_event(int x, int y, int width, int height) {
+    operator_event event = click_event(x, y);
+    event.type = operator_event::kind::rect;
+    event.width = width;
+    event.height = height;
+    return event;
+}
+
 std::string format_event(const operator_event& event) {
+    if (event.type == operator_event::kind::rect)
+        return "rect " + std::to_string(event.x) + " " + std::to_string(event.y) + " " +
+               std::to_string(event.width) + " " + std::to_string(event.height);
     if (event.type == operator_event::kind::click)
         return "click " + std::to_string(event.x) + " " + std::to_string(event.y);
     if (event.type == operator_event::kind::rclick)
@@ -80,6 +91,15 @@ operator_event parse_line(const std::vector<std::string_view>& words, const std:
             return type == "click" ? click_event(x, y) : rclick_event(x, y);
         throw base::file_error(where + ": " + std::string(type) + " needs two whole numbers X Y");
     }
+    if (type == "rect" && words.size() == 5) {
+        int v[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i)
+            if (!parse_int(words[1 + i], v[i]))
+                throw base::file_error(where + ": rect needs four whole numbers X Y W H");
+        if (v[2] < 0 || v[3] < 0) throw base::file_error(where + ": rect needs a width and height of 0 or more");
+        return rect_event(v[0], v[1], v[2], v[3]);
+    }
+    if (type == "rect") throw base::file_error(where + ": expected 'rect X Y W H'");
     if (type == "key" && words.size() == 2) {
         int code = 0;
         if (parse_int(words[1], code)) return key_event(code);

@@ -4,6 +4,7 @@
 //   rclick X Y    a right-button press there (only where a program asks for them)
 //   key CODE      a key press with its code; -1 is a timed wait that ended
 //                 without one
+//   rect X Y W H  a rectangle dragged over the image (a selection)
 // Blank lines and lines starting with '#' are ignored.
 #include <istream>
 #include <string>
@@ -12,11 +13,13 @@
 namespace ui {
 
 struct operator_event {
-    enum class kind { click, key, rclick };
+    enum class kind { click, key, rclick, rect };
     kind type = kind::key;
     int x = 0;
     int y = 0;
     int code = 0;
+    int width = 0;  // of a rect
+    int height = 0;
 
     friend bool operator==(const operator_event&, const operator_event&) = default;
 };
@@ -24,6 +27,7 @@ struct operator_event {
 operator_event click_event(int x, int y);
 operator_event key_event(int code);
 operator_event rclick_event(int x, int y);
+operator_event rect_event(int x, int y, int width, int height);
 
 // The line of an event, without its newline; the text of several, one a
 // line, and the file of them.

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
@@ -122,6 +123,7 @@ void note(operator_session& session, const std::string& text) { session.journal.
 int wait_key(operator_session& session, int delay_ms) {
     while (session.next_event < session.replay.size()) {
         const operator_event event = session.replay[session.next_event++];
+        if (event.type == operator_event::kind::rect) continue;  // belongs to no key wait
         if (event.type != operator_event::kind::key) {
             deliver_click(session, event, false);
             continue;
@@ -142,6 +144,44 @@ int wait_key(operator_session& session, int delay_ms) {
         throw std::runtime_error("the window \"Test\" was closed");
     record(session, key_event(code));
     return code;
+}
+
+std::vector<cv::Rect> select_rects(operator_session& session, const cv::Mat& image) {
+    std::vector<cv::Rect> rects;
+    while (session.next_event < session.replay.size()) {
+        const operator_event event = session.replay[session.next_event++];
+        if (event.type == operator_event::kind::rect) {
+            session.journal.append_later(format_event(event));
+            rects.emplace_back(event.x, event.y, event.width, event.height);
+        } else if (event.type == operator_event::kind::key) {
+            session.journal.append_later(format_event(event));
+            return rects;
+        } else {
+            deliver_click(session, event, false);
+        }
+    }
+    session.journal.flush();
+    if (!session.window_open) {
+        if (!session.options.replay_file.empty())
+            throw std::runtime_error(session.options.replay_file +
+                                     ": the events ran out and there is no display to go on live");
+        throw std::runtime_error("no display to select in");
+    }
+    const int zoom = std::max(1, session.options.zoom);
+    cv::Mat shown = image;
+    if (zoom > 1) cv::resize(image, shown, cv::Size(), zoom, zoom, cv::INTER_NEAREST);
+    std::vector<cv::Rect> selected;
+    cv::selectROIs(window_name, shown, selected, true, false);
+    // The selection replaced the window's mouse handler.
+    cv::setMouseCallback(window_name, on_mouse, &session);
+    for (const cv::Rect& r : selected) {
+        const cv::Rect in_image(r.x / zoom, r.y / zoom, r.width / zoom, r.height / zoom);
+        if (in_image.area() == 0) continue;
+        record(session, rect_event(in_image.x, in_image.y, in_image.width, in_image.height));
+        rects.push_back(in_image);
+    }
+    record(session, key_event(32));
+    return rects;
 }
 
 }  // namespace ui

@@ -77,6 +77,12 @@ void set_title(operator_session& session, const std::string& title);
 // journalled. Throws std::runtime_error when no source of events is left.
 int wait_key(operator_session& session, int delay_ms = 0);
 
+// Lets the operator drag rectangles over the image (OpenCV's ROI
+// selection: space or enter ends one, Esc ends the selection) and returns
+// them in image pixels. Each is journalled as 'rect X Y W H', the end as
+// 'key 32'; a replay takes them from there.
+std::vector<cv::Rect> select_rects(operator_session& session, const cv::Mat& image);
+
 // The window's mouse handler, given window pixels: a left (right) press or
 // double click is a click (an rclick), mapped back to image pixels,
 // journalled, then passed to session.on_click (on_right_click); everything

@@ -279,6 +279,30 @@ TEST_F(LumeoAssist, SamplesThatMakeNoModelAreRefusedNamingTheLine) {
     }
 }
 
+// Rectangles dragged over the first frames are journalled; the journal
+// replays to the model that a samples file of the same rectangles gives.
+TEST_F(LumeoAssist, SelectedRectanglesReplayToTheModelOfTheSamplesFile) {
+    ScratchDir dir;
+    fs::create_directories(dir / "videos");
+    write_patch_video(dir / "videos/a.avi");
+    write_patch_video(dir / "videos/b.avi");
+    tracker::write_video_list((dir / "videos/list.txt").string(), {"a.avi", "b.avi"});
+    write_file(dir / "videos/samples.txt", "a.avi 0 25 25 10 10\nb.avi 0 105 25 10 20\nb.avi 0 30 90 5 10\n");
+    ASSERT_EQ(run(dir.path(), lumeo, {"--make-skin-model", "listed.bin", "--samples", "videos/samples.txt"}).status, 0);
+    // A rectangle reaching past the image counts with its part inside.
+    const events selection = {ui::rect_event(25, 25, 10, 10), space, ui::rect_event(105, 25, 10, 20),
+                              ui::rect_event(30, 90, 5, 10), ui::rect_event(150, 110, 30, 30), space};
+    ui::write_events((dir / "selection.events").string(), selection);
+    const RunResult result = run(dir.path(), lumeo, {"--make-skin-model", "selected.bin", "--replay", "selection.events",
+                                                     "--record", "journal.events"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ui::read_events((dir / "journal.events").string()), selection);
+    write_file(dir / "videos/samples.txt",
+               "a.avi 0 25 25 10 10\nb.avi 0 105 25 10 20\nb.avi 0 30 90 5 10\nb.avi 0 150 110 10 10\n");
+    ASSERT_EQ(run(dir.path(), lumeo, {"--make-skin-model", "listed.bin", "--samples", "videos/samples.txt"}).status, 0);
+    EXPECT_EQ(read_file(dir / "selected.bin"), read_file(dir / "listed.bin"));
+}
+
 // A model measured from the demo video's hands follows them as the bundled
 // model does.
 TEST_F(LumeoAssist, ModelMadeFromTheDemoHandsTracksTheDemo) {
@@ -311,7 +335,7 @@ TEST_F(LumeoAssist, ModelMadeFromTheDemoHandsTracksTheDemo) {
 TEST_F(LumeoAssist, CommandLineRefusesBadValuesAndHelpListsTheKeysOfBothModes) {
     ScratchDir dir;
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--pace", "-1"}, {"--pace", "fast"}, {"--zoom", "0"}, {"--samples", "s.txt"}, {"--make-skin-model", "o.bin"}}) {
+             {"--pace", "-1"}, {"--pace", "fast"}, {"--zoom", "0"}, {"--samples", "s.txt"}}) {
         const RunResult result = run(dir.path(), lumeo, args);
         EXPECT_EQ(result.status, 2) << args[0] << " " << args[1] << ": " << result.err;
     }

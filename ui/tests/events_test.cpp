@@ -46,6 +46,8 @@ TEST(ReadEvents, RefusesMalformedLinesNamingFileAndLine) {
         {"click 1.5 2\n", "two whole numbers"},
         {"rclick 1\n", "expected 'rclick X Y'"},
         {"rclick 1 y\n", "rclick needs two whole numbers"},
+        {"rect 1 2 3\n", "expected 'rect X Y W H'"},
+        {"rect 1 2 -3 4\n", "width and height of 0 or more"},
         {"key\n", "expected 'key CODE'"},
         {"key 32x\n", "whole number"},
         {"key 99999999999999999999\n", "whole number"},
@@ -66,10 +68,11 @@ TEST(ReadEvents, RefusesMalformedLinesNamingFileAndLine) {
 
 TEST(ReadEvents, FormattedEventsReadBackTheSame) {
     const std::vector<ui::operator_event> events = {
-        click_event(0, 0), click_event(-3, 1234), key_event(32), key_event(0), ui::rclick_event(7, 8), key_event(-1)};
+        click_event(0, 0), click_event(-3, 1234), key_event(32), key_event(0), ui::rclick_event(7, 8), key_event(-1),
+        ui::rect_event(1, 2, 30, 40)};
     std::string text;
     for (const auto& event : events) text += ui::format_event(event) + "\n";
-    EXPECT_EQ(text, "click 0 0\nclick -3 1234\nkey 32\nkey 0\nrclick 7 8\nkey -1\n");
+    EXPECT_EQ(text, "click 0 0\nclick -3 1234\nkey 32\nkey 0\nrclick 7 8\nkey -1\nrect 1 2 30 40\n");
     EXPECT_EQ(parse(text), events);
 }
 
