@@ -24,6 +24,7 @@ struct options {
     ui::operator_options operator_options;
     tracker::tracking_options tracking;
     bool no_record = false;
+    bool pace_given = false;
     std::string skin_model_out;  // --make-skin-model
     std::string samples_file;
 };
@@ -150,7 +151,10 @@ int main(int argc, char** argv) {
     command_line.flag("--assist", "measure both hands by skin search and play the frames;\nthe operator only corrects (keys below)",
                       opts.tracking.assist);
     command_line.option("--pace", "MS", "with --assist, how long each frame waits for input\n(default 200; 0: until a key)",
-                        whole_number("--pace", 0, 60000, opts.tracking.pace_ms));
+                        [&opts, set = whole_number("--pace", 0, 60000, opts.tracking.pace_ms)](std::string_view value) {
+                            set(value);
+                            opts.pace_given = true;
+                        });
     command_line.option("--zoom", "N", "show the frames N times larger (default 1)",
                         whole_number("--zoom", 1, 16, opts.operator_options.zoom));
     command_line.flag("--csv", "also write <name>.csv beside each feature file: frame,\ntime and both hands in video pixels and pixels per second",
@@ -164,6 +168,8 @@ int main(int argc, char** argv) {
     if (opts.no_record && !opts.operator_options.record_file.empty())
         return command_line.usage_failure("--record and --no-record exclude each other");
 
+    if (opts.pace_given && !opts.tracking.assist)
+        base::warn("lumeo", "--pace has no effect without --assist: the plain mode waits for a key in every frame");
     if (!opts.samples_file.empty() && opts.skin_model_out.empty())
         return command_line.usage_failure("--samples needs --make-skin-model OUT");
 
