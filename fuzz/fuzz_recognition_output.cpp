@@ -1,5 +1,6 @@
 // The renderer's reading of recognition output: the first label list of a
-// label file, read line by line; start times become frame numbers.
+// label file, read line by line; start times become frame numbers, label
+// texts are kept for captions.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -13,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         std::ostringstream warnings;
-        const auto frames = renderer::start_frames_of(renderer::read_label_starts(text, "recout_short", warnings),
-                                                      "recout_short");
+        const auto labels = renderer::read_labels(text, "recout_short", warnings);
+        for (const renderer::recognised_label& label : labels)
+            if (label.text.empty()) __builtin_trap();  // a label line always has its label
+        const auto frames = renderer::start_frames_of(labels, "recout_short");
         std::ostringstream out;
         renderer::write_start_frames(out, frames);
     } catch (const std::runtime_error&) {

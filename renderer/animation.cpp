@@ -77,17 +77,29 @@ bool advance_to_frame(animation_state& state, const animation_inputs& inputs, in
     return nod_started;
 }
 
-std::int64_t last_motion_end(const animation_inputs& inputs) {
-    // Past this frame no head movement and no replay can start or go on.
-    std::int64_t beyond = 0;
-    for (const head_movement& m : inputs.head_movements) beyond = std::max<std::int64_t>(beyond, m.end_frame);
-    for (std::size_t i = 0; i < inputs.start_frames.size(); ++i)
-        beyond = std::max<std::int64_t>(beyond, std::int64_t(inputs.start_frames[i]) + std::max(inputs.trajectories[i].rows(), 2));
-    beyond = std::min<std::int64_t>(beyond, INT_MAX);
+namespace {
 
+// Per position, the latest start frame from there to the end of the list:
+// once a frame passes it, nothing from that position on can start.
+template <typename Start>
+std::vector<std::int64_t> latest_starts(std::size_t count, Start start_of) {
+    std::vector<std::int64_t> latest(count + 1, INT64_MIN);
+    for (std::size_t i = count; i-- > 0;) latest[i] = std::max(latest[i + 1], start_of(i));
+    return latest;
+}
+
+}  // namespace
+
+std::int64_t last_motion_end(const animation_inputs& inputs) {
+    const auto latest_nod = latest_starts(inputs.head_movements.size(), [&](std::size_t i) -> std::int64_t {
+        return inputs.head_movements[i].start_frame;
+    });
+    const auto latest_label = latest_starts(inputs.start_frames.size(), [&](std::size_t i) -> std::int64_t {
+        return inputs.start_frames[i];
+    });
     animation_state state;
     std::int64_t last_end = -1;
-    for (std::int64_t k = 0; k <= beyond; ++k) {
+    for (std::int64_t k = 0; k <= INT_MAX; ++k) {
         const bool was_nodding = state.nodding;
         const bool was_replaying = state.replaying;
         const std::size_t label = state.gesture_index;
@@ -97,6 +109,12 @@ std::int64_t last_motion_end(const animation_inputs& inputs) {
         const bool replay_ended = state.gesture_index != label &&
                                   (was_replaying || (label < inputs.start_frames.size() && inputs.start_frames[label] == k));
         if (nod_ended || replay_ended) last_end = k;
+        // Start tests compare frames for equality, and a replay is cut only
+        // on the frame before a start: once at rest with every start behind,
+        // the figure never moves again.
+        if (!state.nodding && !state.replaying && latest_nod[state.nod_index] <= k &&
+            latest_label[state.gesture_index] <= k)
+            break;
     }
     return last_end;
 }

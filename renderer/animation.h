@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace renderer {
@@ -18,6 +19,7 @@ struct animation_inputs {
     std::vector<head_movement> head_movements;
     std::vector<std::int32_t> start_frames;    // one per label
     std::vector<trajectory> trajectories;      // one per label
+    std::vector<std::string> label_texts;      // one per label, or none when not needed
 };
 
 struct animation_state {

@@ -6,6 +6,8 @@
 #include <opencv2/core.hpp>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace renderer {
 
@@ -20,11 +22,14 @@ struct frame_drawer {
     // Set when drawn frames are kept after the next is drawn (queued for the
     // writer): a frame that changes is then drawn into an image of its own.
     bool keeps_frames = false;
-    std::optional<figure> drawn;  // the pose that `image` shows
+    bool captions = false;
+    // What `image` shows.
+    std::optional<figure> drawn;
+    std::vector<std::string> drawn_caption;
     cv::Mat image;
 };
 
-frame_drawer make_frame_drawer(const animation_inputs& inputs, bool keeps_frames);
+frame_drawer make_frame_drawer(const animation_inputs& inputs, bool captions, bool keeps_frames);
 
 // Frame k; frames must be drawn in order from 0. A frame whose picture has
 // not changed shares the image of the one before.

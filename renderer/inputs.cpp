@@ -7,7 +7,10 @@ namespace renderer {
 animation_inputs load_inputs(const std::filesystem::path& dir, std::ostream& out, std::ostream& warnings) {
     animation_inputs inputs;
     inputs.head_movements = read_head_movements(dir / head_movement_file);
-    inputs.start_frames = read_start_frames(dir / recognition_file, warnings);
+    const std::filesystem::path recognition = dir / recognition_file;
+    const std::vector<recognised_label> labels = read_labels(recognition, warnings);
+    inputs.start_frames = start_frames_of(labels, recognition.string());
+    for (const recognised_label& label : labels) inputs.label_texts.push_back(label.text);
     inputs.trajectories = read_trajectories(inputs.start_frames.size(), dir, out);
     for (std::size_t i = 0; i < inputs.trajectories.size(); ++i) {
         const int rows = inputs.trajectories[i].rows();

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     if (const auto status = parse_options(argc, argv, opts)) return *status;
     try {
         const animation_inputs inputs = load_inputs("", std::cout, std::cerr);
-        const render_settings settings{frames_to_render(opts, inputs)};
+        const render_settings settings{frames_to_render(opts, inputs), opts.captions};
         refuse_input_as_video(opts.output, inputs.start_frames.size());
         // Both outputs are opened now, so that an unwritable place fails
         // before rendering; they are filled and replaced together at the end.

@@ -59,6 +59,8 @@ std::optional<int> parse_options(int argc, const char* const* argv, options& opt
     cl.option("--frames", "N|auto",
               "render N frames instead of 8248; auto: until one second after the last head movement or replay ends",
               [&opts](std::string_view value) { set_frames(opts, value); });
+    cl.flag("--captions", "write the time and the label replayed into the top-left corner of every frame",
+            [&opts] { opts.captions = true; });
     cl.flag("--no-preview", "do not show the rest pose in the window \"Test\" nor wait for a key",
             [&opts] { opts.preview = false; });
     cl.epilogue(epilogue);

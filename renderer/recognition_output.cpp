@@ -12,18 +12,29 @@
 
 namespace renderer {
 
-std::vector<double> read_label_starts(std::string_view text, const std::string& name, std::ostream& warnings) {
-    std::vector<double> starts;
+std::vector<recognised_label> read_labels(std::string_view text, const std::string& name, std::ostream& warnings) {
+    std::vector<recognised_label> found;
     labels::LabelReader reader(text, name);
-    if (!reader.next_list()) return starts;
+    if (!reader.next_list()) return found;
     labels::LabelLine line;
-    double start = 0;
     while (reader.next_line(line)) {
-        labels::parse_number(line.start, start);  // digits only: always a number
-        starts.push_back(start);
+        recognised_label label;
+        labels::parse_number(line.start, label.start);  // digits only: always a number
+        label.text = std::string(line.label);
+        found.push_back(std::move(label));
     }
     if (!reader.at_end())
         warnings << "feltra: warning: " << name << ": more follows the first label list, which alone is read\n";
+    return found;
+}
+
+std::vector<recognised_label> read_labels(const std::filesystem::path& path, std::ostream& warnings) {
+    return read_labels(base::read_whole_file(path), path.string(), warnings);
+}
+
+std::vector<double> read_label_starts(std::string_view text, const std::string& name, std::ostream& warnings) {
+    std::vector<double> starts;
+    for (const recognised_label& label : read_labels(text, name, warnings)) starts.push_back(label.start);
     return starts;
 }
 
@@ -52,6 +63,12 @@ std::vector<std::int32_t> start_frames_of(const std::vector<double>& starts, con
         }
     }
     return frames;
+}
+
+std::vector<std::int32_t> start_frames_of(const std::vector<recognised_label>& labels, const std::string& name) {
+    std::vector<double> starts;
+    for (const recognised_label& label : labels) starts.push_back(label.start);
+    return start_frames_of(starts, name);
 }
 
 std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string& name, std::ostream& warnings) {

@@ -16,10 +16,20 @@ namespace renderer {
 
 inline constexpr int frames_per_second = 25;
 
-// Start times in 100 ns units of the first label list, in file order. A
-// warning goes to `warnings` when more follows that list. Throws
-// labels::format_error naming `name` and the line for text that is not a
-// label file.
+struct recognised_label {
+    double start = 0;  // 100 ns units
+    std::string text;
+};
+
+// The labels of the first label list, in file order. A warning goes to
+// `warnings` when more follows that list. Throws labels::format_error naming
+// `name` and the line for text that is not a label file.
+std::vector<recognised_label> read_labels(std::string_view text, const std::string& name,
+                                          std::ostream& warnings = std::cerr);
+std::vector<recognised_label> read_labels(const std::filesystem::path& path, std::ostream& warnings = std::cerr);
+
+// Start times in 100 ns units of the first label list, in file order, as
+// read_labels finds them.
 std::vector<double> read_label_starts(std::string_view text, const std::string& name,
                                       std::ostream& warnings = std::cerr);
 std::vector<double> read_label_starts(std::istream& in, const std::string& name,
@@ -32,6 +42,7 @@ std::int32_t start_frame_of(double start_time);
 // Start frames of the given start times; throws naming the file and the
 // label when one does not fit a frame number.
 std::vector<std::int32_t> start_frames_of(const std::vector<double>& starts, const std::string& name);
+std::vector<std::int32_t> start_frames_of(const std::vector<recognised_label>& labels, const std::string& name);
 
 // The start frame of every label of the recognition output.
 std::vector<std::int32_t> read_start_frames(std::istream& in, const std::string& name,

@@ -15,6 +15,7 @@ namespace renderer {
 
 struct render_settings {
     int frames = frame_count;
+    bool captions = false;
 };
 
 void render_frames(const animation_inputs& inputs, const render_settings& settings, video_file& video,

@@ -182,5 +182,35 @@ TEST(Animation, HeadAndHandsMoveTogetherWhenTheyOverlap) {
     }
 }
 
+// The frame on which the last motion ends is where --frames auto puts the
+// end of the video; motions that never play do not count, and must not keep
+// the search going to their far-off frames.
+TEST(Animation, TheLastMotionEndsWhereTheLastPlayingMovementOrReplayEnds) {
+    struct example {
+        const char* what;
+        animation_inputs inputs;
+        std::int64_t last_end;
+    };
+    const auto with_nods = [](animation_inputs inputs, std::vector<head_movement> movements) {
+        inputs.head_movements = std::move(movements);
+        return inputs;
+    };
+    const example examples[] = {
+        {"nothing", {}, -1},
+        {"a head movement of 4 frames from 100", nods({{100, 104}}), 103},
+        {"a head movement of 1 frame", nods({{7, 8}}), 7},
+        {"one that never plays, with a far end", nods({{0, 4}, {2, 2'000'000'000}}), 3},
+        {"one that never ends is skipped", nods({{5, 5}, {9, 12}}), 11},
+        {"a replay of 5 rows from 10", labels_at({10}, {5}), 13},
+        {"a replay of 2 rows shows nothing but ends", labels_at({10}, {2}), 10},
+        {"a replay cut by the next label", labels_at({10, 12}, {9, 3}), 13},
+        {"a label starting before the one before it cuts that one before it starts", labels_at({10, 5}, {4, 400}),
+         5 + 400 - 2},
+        {"a replay far past frame 8248", labels_at({20'000}, {3}), 20'001},
+        {"the later of a movement and a replay", with_nods(labels_at({10}, {5}), {{3, 9}}), 13},
+    };
+    for (const example& e : examples) EXPECT_EQ(last_motion_end(e.inputs), e.last_end) << e.what;
+}
+
 }  // namespace
 }  // namespace renderer
