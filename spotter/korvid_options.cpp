@@ -78,15 +78,17 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
               "label file (MLF or single list) or TextGrid of where the\nwords are spoken; prints hits, misses, "
               "false alarms,\nprecision, recall and F1",
               research_option(opt.reference, opt));
+    bool tolerance_given = false;
     cl.option("--tolerance", "SECONDS",
               "a detection hits a reference interval widened by this\non both sides (default 0.5)",
-              [&opt](std::string_view v) {
+              [&opt, &tolerance_given](std::string_view v) {
                   const auto t = base::parse_double(v);
                   if (!t || *t < 0 || *t > 1e6)
                       throw base::usage_error("--tolerance needs seconds from 0 to 1000000, not '" +
                                               base::printable(v) + "'");
                   opt.tolerance = *t;
                   opt.research = true;
+                  tolerance_given = true;
               });
     cl.option("--sweep", "FILE",
               "200 thresholds per word against --reference,\ntab-separated; prints the best-F1 threshold "
@@ -105,6 +107,7 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
     cl.positionals(2);
     if (const auto status = cl.parse(argc, argv)) return status;
     if (!opt.sweep.empty() && opt.reference.empty()) return cl.usage_failure("--sweep needs --reference");
+    if (tolerance_given && opt.reference.empty()) base::warn("korvid", "--tolerance is used only with --reference");
     const auto& args = cl.positional_args();
     if (!opt.features.empty()) {
         if (args.size() != 1) return cl.usage_failure("--features needs one output file: korvid --features AUDIO OUT");

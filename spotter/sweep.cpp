@@ -7,12 +7,13 @@
 namespace spotter {
 namespace {
 
-// The smallest and largest sums, NaNs passed over; false when none is left.
+// The smallest and largest finite sums (speech with infinite or NaN values
+// gives such sums, which no threshold can step through); false when none is left.
 bool sum_range(const double* sums, std::int64_t windows, double& low, double& high) {
     low = std::numeric_limits<double>::infinity();
     high = -low;
     for (std::int64_t w = 0; w < windows; ++w) {
-        if (std::isnan(sums[w])) continue;
+        if (!std::isfinite(sums[w])) continue;
         low = std::min(low, sums[w]);
         high = std::max(high, sums[w]);
     }

@@ -20,8 +20,8 @@ struct sweep_row {
     word_counts counts;
 };
 
-// `tolerance` in 100 ns units. A word without windows (or whose sums are
-// all NaN) gets no rows.
+// `tolerance` in 100 ns units. A word without windows (or without a finite
+// sum) gets no rows.
 std::vector<sweep_row> sweep_thresholds(const word_sums& sums, const vocabulary& vocab,
                                         const std::vector<std::vector<reference_interval>>& reference,
                                         double tolerance, std::uint64_t frame_period);

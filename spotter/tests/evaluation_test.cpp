@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace spotter {
 namespace {
 
@@ -127,6 +130,15 @@ TEST(Sweep, ThresholdsSpanTheSumsAndTheBestIsTheMiddleOfTheBestStretch) {
     EXPECT_EQ(best.threshold, rows[14].threshold);
     EXPECT_EQ(best_threshold_lines({best}, v),
               "GO " + shortest_double(best.threshold) + " a.mfc  # F1 1.000: hits 1, misses 0, false alarms 0\n");
+
+    // Speech with infinite or NaN values: thresholds span the finite sums only.
+    const double inf = std::numeric_limits<double>::infinity();
+    const word_sums odd{4, {inf, 200, std::nan(""), 400}};
+    const auto odd_rows = sweep_thresholds(odd, v, {{}}, 0, 100000);
+    ASSERT_EQ(odd_rows.size(), 200u);
+    EXPECT_EQ(odd_rows.front().threshold, 200);
+    EXPECT_EQ(odd_rows.back().threshold, 400);
+    EXPECT_TRUE(sweep_thresholds(word_sums{2, {inf, std::nan("")}}, v, {{}}, 0, 100000).empty());
 }
 
 }  // namespace spotter

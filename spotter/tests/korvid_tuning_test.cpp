@@ -337,8 +337,9 @@ TEST(KorvidEvaluation, CountsAgainstAReference) {
 
     // The same reference as a TextGrid, written by korvid itself.
     ASSERT_EQ(f.run({"--textgrid", "ref.TextGrid", "--quiet", "speech.mfc", "x"}).status, 0);
-    const RunResult grid = f.run({"--reference", "ref.TextGrid", "--tolerance", "0", "-q"});
-    EXPECT_EQ(grid.status, 2) << "no short options";
+    const RunResult alone = f.run({"--tolerance", "1", "--quiet", "speech.mfc", "y"});
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_TRUE(alone.err.starts_with("korvid: warning: --tolerance is used only with --reference\n")) << alone.err;
     const RunResult tg = f.run({"--reference", "ref.TextGrid", "--tolerance", "0", "--quiet", "speech.mfc", "-"});
     ASSERT_EQ(tg.status, 0) << tg.err;
     EXPECT_EQ(tg.out, f.read("plain")) << "the result on standard output, alone";
