@@ -22,6 +22,7 @@
 #include "spotter/vocabulary.h"
 #include "spotter/window_scores.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -66,8 +67,7 @@ vocabulary read_vocabulary(const korvid_options& opt) {
     if (opt.vocabulary.empty()) return default_vocabulary(opt.template_dir);
     if (!opt.template_dir.empty())
         base::warn("korvid", "--templates is not used with --vocabulary: template paths start at the vocabulary's folder");
-    vocabulary vocab = read_vocabulary_file(opt.vocabulary);
-    return vocab;
+    return read_vocabulary_file(opt.vocabulary);
 }
 
 // Every output against the inputs and the outputs before it.
@@ -166,6 +166,8 @@ int main(int argc, char** argv) {
                         best_threshold_lines(best_rows(rows, vocab), vocab)).c_str(),
                        report);
         }
+        if (std::fflush(report) != 0)
+            throw base::system_error("cannot write", report == stdout ? "standard output" : "standard error", errno);
         if (opt.research && !opt.quiet)
             print_summary(found.found, vocab, double(speech.frames) * double(opt.frame_period) / 1e7);
         return base::exit_success;
