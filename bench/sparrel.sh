@@ -28,38 +28,34 @@ $1 == "." { in_list = 0; next }
 $3 != "garbage" && $3 != "GARBAGE" && $3 != "silence" && $3 != "SILENCE" { print $1, $2, $3 }
 END { printf "." }'
 
-now() { date +%s%N; }
-
-# Best of three wall-clock runs, in seconds.
-best_of_3() {
-  local best=""
-  for _ in 1 2 3; do
-    local start end
-    start=$(now)
-    "$@"
-    end=$(now)
-    local t=$(( end - start ))
-    if [[ -z "$best" || $t -lt $best ]]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
-
+# sparrel runs as a user runs it: INPUT OUTPUT, the output replaced whole
+# (new file, fsync, rename). mawk (Debian's default awk; awk when there is no
+# mawk) writes through a shell redirection without syncing. The two run in
+# turn, five rounds, so that load from other programs falls on both alike;
+# the fastest round of each counts, in wall time and in processor time
+# (user + system).
+compare=$(command -v mawk || command -v awk)
+compare_name=$("$compare" -W version 2>&1 | sed -n '1{s/,.*//;p;q}' || true)
 run_sparrel() { "$BIN/sparrel" "$input" "$dir/out_sparrel.mlf"; }
-run_awk() { LC_ALL=C awk "$filter" "$input" > "$dir/out_awk.mlf"; }
+run_awk() { LC_ALL=C "$compare" "$filter" "$input" > "$dir/out_awk.mlf"; }
 
-awk_version=$(awk -W version 2>&1 | sed -n '1{s/,.*//;p;q}' || true)
-sparrel_s=$(best_of_3 run_sparrel)
-awk_s=$(best_of_3 run_awk)
+TIMEFORMAT='%R %U %S'
+timed() {  # prints "wall cpu" in seconds
+  local t
+  t=$({ time "$@" >/dev/null; } 2>&1 | tail -1)
+  awk -v t="$t" 'BEGIN { split(t, f, " "); printf "%s %.3f\n", f[1], f[2] + f[3] }'
+}
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+
+s_wall="" s_cpu="" a_wall="" a_cpu=""
+for _ in 1 2 3 4 5; do
+  read -r w c < <(timed run_sparrel); s_wall=$(least "$s_wall" "$w"); s_cpu=$(least "$s_cpu" "$c")
+  read -r w c < <(timed run_awk); a_wall=$(least "$a_wall" "$w"); a_cpu=$(least "$a_cpu" "$c")
+done
 cmp "$dir/out_sparrel.mlf" "$dir/out_awk.mlf"
 
-echo "input: $lines label lines, $(wc -c < "$input") bytes; $(wc -l < "$dir/out_sparrel.mlf") output lines"
-echo "sparrel: ${sparrel_s} s   awk (${awk_version}): ${awk_s} s   (best of 3, same output)"
-awk -v s="$sparrel_s" -v a="$awk_s" 'BEGIN { printf "sparrel/awk time ratio: %.2f (target <= 0.5)\n", s / a }'
-# On Debian, awk is mawk unless gawk is installed; show mawk's figure too when both are there.
-if command -v mawk >/dev/null && [[ "$awk_version" != mawk* ]]; then
-  run_mawk() { LC_ALL=C mawk "$filter" "$input" > "$dir/out_awk.mlf"; }
-  mawk_s=$(best_of_3 run_mawk)
-  cmp "$dir/out_sparrel.mlf" "$dir/out_awk.mlf"
-  awk -v s="$sparrel_s" -v a="$mawk_s" 'BEGIN { printf "(for reference: mawk %.3f s, sparrel/mawk ratio %.2f)\n", a, s / a }'
-fi
+echo "input: $lines label lines, $(wc -c < "$input") bytes; $(wc -l < "$dir/out_sparrel.mlf") output lines, $(wc -c < "$dir/out_sparrel.mlf") bytes"
+echo "sparrel: ${s_wall} s wall, ${s_cpu} s processor   ${compare_name:-awk}: ${a_wall} s wall, ${a_cpu} s processor   (best of 5 rounds in turn, same output)"
+awk -v s="$s_wall" -v a="$a_wall" -v n="${compare_name%% *}" 'BEGIN { printf "sparrel/%s wall time ratio: %.2f (target <= 0.2)\n", n, s / a }'
+awk -v s="$s_cpu" -v a="$a_cpu" -v n="${compare_name%% *}" 'BEGIN { printf "sparrel/%s processor time ratio: %.2f (for reference)\n", n, s / a }'
 rm -f "$input" "$dir/out_sparrel.mlf" "$dir/out_awk.mlf"

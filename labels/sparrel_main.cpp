@@ -1,5 +1,6 @@
 // sparrel INPUT OUTPUT: copies a label file without its garbage and silence lines.
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "base/command_line.h"
@@ -7,6 +8,7 @@
 #include "base/output_file.h"
 #include "labels/garbage_filter.h"
 #include "labels/label_file.h"
+#include "labels/mapped_input.h"
 #include "labels/tool_status.h"
 
 namespace {
@@ -42,9 +44,9 @@ int main(int argc, char** argv) {
     const std::string& input_file = cl.positional_args()[0];
     const std::string& output_file = cl.positional_args()[1];
 
-    base::FileBytes input;
+    std::optional<labels::InputBytes> input;
     try {
-        input = base::read_file_bytes(input_file);
+        input.emplace(input_file);
     } catch (const std::exception& e) {
         return labels::cannot_open("sparrel", e);
     }
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
     try {
         base::OutputFile output(output_file);
         HeldOutput held{output};
-        labels::filter_garbage_and_silence(input.view(), base::input_name(input_file), held);
+        labels::filter_garbage_and_silence(input->view(), base::input_name(input_file), held);
         output.commit();
     } catch (const labels::format_error& e) {
         return labels::refused("sparrel", e);
