@@ -6,11 +6,11 @@
 
 namespace renderer {
 
-frame_drawer make_frame_drawer(const animation_inputs& inputs, bool captions, bool keeps_frames) {
+frame_drawer make_frame_drawer(const animation_inputs& inputs, bool captions, std::function<cv::Mat()> free_image) {
     frame_drawer drawer;
     drawer.inputs = &inputs;
     drawer.captions = captions;
-    drawer.keeps_frames = keeps_frames;
+    drawer.free_image = std::move(free_image);
     return drawer;
 }
 
@@ -22,7 +22,8 @@ drawn_frame draw_frame(frame_drawer& drawer, int k) {
     // The whole image follows from the pose and the caption, and most frames
     // without captions are at rest.
     if (drawer.drawn != drawer.state.pose || drawer.drawn_caption != caption) {
-        if (drawer.image.empty() || drawer.keeps_frames) drawer.image = make_canvas();
+        if (drawer.free_image) drawer.image = drawer.free_image();
+        if (drawer.image.empty()) drawer.image = make_canvas();
         draw_figure(drawer.image, drawer.state.pose);
         draw_caption(drawer.image, caption);
         drawer.drawn = drawer.state.pose;

@@ -5,6 +5,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,10 @@ struct drawn_frame {
 struct frame_drawer {
     const animation_inputs* inputs = nullptr;
     animation_state state;
-    // Set when drawn frames are kept after the next is drawn (queued for the
-    // writer): a frame that changes is then drawn into an image of its own.
-    bool keeps_frames = false;
+    // Where a frame that changes is drawn, when drawn frames are kept after
+    // the next is drawn (queued for the writer): an image no kept frame
+    // uses. None: into the image of the frame before.
+    std::function<cv::Mat()> free_image;
     bool captions = false;
     // What `image` shows.
     std::optional<figure> drawn;
@@ -29,7 +31,8 @@ struct frame_drawer {
     cv::Mat image;
 };
 
-frame_drawer make_frame_drawer(const animation_inputs& inputs, bool captions, bool keeps_frames);
+frame_drawer make_frame_drawer(const animation_inputs& inputs, bool captions,
+                               std::function<cv::Mat()> free_image = {});
 
 // Frame k; frames must be drawn in order from 0. A frame whose picture has
 // not changed shares the image of the one before.

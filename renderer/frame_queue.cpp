@@ -33,6 +33,19 @@ void end_drawing(frame_queue& queue, std::exception_ptr error) {
     queue.changed.notify_all();
 }
 
+void return_image(frame_queue& queue, cv::Mat image) {
+    const std::lock_guard lock(queue.mutex);
+    queue.spare_images.push_back(std::move(image));
+}
+
+cv::Mat take_spare_image(frame_queue& queue) {
+    const std::lock_guard lock(queue.mutex);
+    if (queue.spare_images.empty()) return {};
+    cv::Mat image = std::move(queue.spare_images.back());
+    queue.spare_images.pop_back();
+    return image;
+}
+
 void stop_writing(frame_queue& queue) {
     const std::lock_guard lock(queue.mutex);
     queue.writer_stopped = true;

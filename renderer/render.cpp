@@ -27,7 +27,7 @@ void write_drawn_frame(const drawn_frame& frame, int k, video_file& video, std::
 void draw_all_frames(const animation_inputs& inputs, const render_settings& settings, frame_queue& queue) {
     std::exception_ptr error;
     try {
-        frame_drawer drawer = make_frame_drawer(inputs, settings.captions, true);
+        frame_drawer drawer = make_frame_drawer(inputs, settings.captions, [&queue] { return take_spare_image(queue); });
         for (int k = 0; k < settings.frames; ++k)
             if (!push_frame(queue, draw_frame(drawer, k))) break;
     } catch (...) {
@@ -56,7 +56,7 @@ std::string frame_time_text(int k) {
 
 void render_frames(const animation_inputs& inputs, const render_settings& settings, video_file& video,
                    std::ostream& console, progress_bar& progress) {
-    frame_drawer drawer = make_frame_drawer(inputs, settings.captions, false);
+    frame_drawer drawer = make_frame_drawer(inputs, settings.captions);
     for (int k = 0; k < settings.frames; ++k) write_drawn_frame(draw_frame(drawer, k), k, video, console, progress);
     end_progress(progress);
 }
@@ -67,7 +67,14 @@ void render_frames_overlapped(const animation_inputs& inputs, const render_setti
     const drawing_thread drawing{queue, std::thread(draw_all_frames, std::cref(inputs), std::cref(settings),
                                                     std::ref(queue))};
     int k = 0;
-    while (const std::optional<drawn_frame> frame = pop_frame(queue)) write_drawn_frame(*frame, k++, video, console, progress);
+    cv::Mat previous;  // frames in a row that look alike share one image
+    while (std::optional<drawn_frame> frame = pop_frame(queue)) {
+        write_drawn_frame(*frame, k++, video, console, progress);
+        // Frames come in order, so an image that a frame no longer shows is
+        // used by no frame still to come.
+        if (!previous.empty() && previous.data != frame->image.data) return_image(queue, std::move(previous));
+        previous = std::move(frame->image);
+    }
     end_progress(progress);
 }
 

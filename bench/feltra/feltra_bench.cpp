@@ -2,7 +2,7 @@
 // input against ENCODE_ONLY, a program that only encodes the same number of
 // frames of the same size with the same codec, and prints the ratio of wall
 // times: feltra draws on one core while it encodes on the other, so encoding
-// alone is the floor. Each side runs three times, in turns, and the best
+// alone is the floor. Each side runs five times, in turns, and the best
 // counts, so that other work on a shared machine disturbs the figure little.
 // Processor times (user + system, all threads) are printed beside them.
 #include "busy_input.h"
@@ -64,16 +64,17 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path dir = cl.positional_args()[2];
         write_busy_input(dir);
+        constexpr int rounds = 5;
         times feltra_best, encode_best;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             time_run(feltra_best, dir, "'" + feltra + "' --no-preview --output bench.avi");
             time_run(encode_best, dir, "'" + encode_only + "' encode_only.avi");
         }
         std::printf("busy input: 3000 labels, 800 head movements, %d frames of %dx%d, MJPG\n", renderer::frame_count,
                     renderer::canvas_width, renderer::canvas_height);
-        std::printf("feltra (whole run, best of 3): %.2f s wall, %.2f s processor time\n", feltra_best.wall,
+        std::printf("feltra (whole run, best of %d): %.2f s wall, %.2f s processor time\n", rounds, feltra_best.wall,
                     feltra_best.processor);
-        std::printf("encode only (best of 3):       %.2f s wall, %.2f s processor time\n", encode_best.wall,
+        std::printf("encode only (best of %d):       %.2f s wall, %.2f s processor time\n", rounds, encode_best.wall,
                     encode_best.processor);
         std::printf("feltra/encode-only wall time ratio: %.2f (target <= 1.05)\n", feltra_best.wall / encode_best.wall);
         return base::exit_success;

@@ -1,6 +1,7 @@
 // The overlapped frame loop against the plain one: the same console lines
 // and the same video, byte for byte, on the benchmark's busy input and on
-// random ones; and the queue between the drawing thread and the writer.
+// random ones, with and without captions; and the queue between the drawing
+// thread and the writer.
 #include "renderer/frame_queue.h"
 #include "renderer/inputs.h"
 #include "renderer/recognition_output.h"
@@ -29,24 +30,24 @@ struct rendering {
     std::string video;
 };
 
-rendering render_with(frame_loop loop, const animation_inputs& inputs, int frames, const fs::path& file,
-                      const std::string& codec = "MJPG") {
+rendering render_with(frame_loop loop, const animation_inputs& inputs, const render_settings& settings,
+                      const fs::path& file, const std::string& codec) {
     video_file video;
     open_video(video, file, codec, {canvas_width, canvas_height}, frames_per_second);
     std::ostringstream console;
     progress_bar no_progress;
-    loop(inputs, render_settings{frames}, video, console, no_progress);
+    loop(inputs, settings, video, console, no_progress);
     finish_video(video);
     video.output->commit();
     return {console.str(), read_file(file)};
 }
 
-void expect_same_renderings(const animation_inputs& inputs, int frames, const std::string& extension = ".avi",
-                            const std::string& codec = "MJPG") {
+void expect_same_renderings(const animation_inputs& inputs, const render_settings& settings,
+                            const std::string& extension = ".avi", const std::string& codec = "MJPG") {
     ScratchDir dir;
-    const rendering plain = render_with(render_frames, inputs, frames, dir / ("plain" + extension), codec);
+    const rendering plain = render_with(render_frames, inputs, settings, dir / ("plain" + extension), codec);
     const rendering overlapped =
-        render_with(render_frames_overlapped, inputs, frames, dir / ("overlapped" + extension), codec);
+        render_with(render_frames_overlapped, inputs, settings, dir / ("overlapped" + extension), codec);
     EXPECT_EQ(overlapped.console, plain.console);
     EXPECT_GT(plain.video.size(), 1000u);
     EXPECT_TRUE(overlapped.video == plain.video) << "the videos differ";
@@ -80,19 +81,22 @@ TEST(OverlappedRender, WritesTheSameVideoAsThePlainLoopOnTheBenchmarkInput) {
     write_busy_input(dir.path());
     std::ostringstream names, warnings;
     const animation_inputs inputs = load_inputs(dir.path(), names, warnings);
-    expect_same_renderings(inputs, frame_count);
+    expect_same_renderings(inputs, {frame_count, false});
 }
 
 TEST(OverlappedRender, WritesTheSameVideoAsThePlainLoopOnRandomInputs) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        expect_same_renderings(random_inputs(seed, 400), 400);
+        animation_inputs inputs = random_inputs(seed, 400);
+        for (std::size_t i = 0; i < inputs.start_frames.size(); ++i) inputs.label_texts.push_back(std::to_string(i) + "G");
+        expect_same_renderings(inputs, {400, seed % 2 == 0});
     }
-    // Fewer frames than the queue holds, and a single one.
+    // Fewer frames than the queue holds, and a single one; and H.264.
     for (int frames : {1, 3}) {
         SCOPED_TRACE(std::to_string(frames) + " frames");
-        expect_same_renderings(random_inputs(7, frames), frames);
+        expect_same_renderings(random_inputs(7, frames), {frames, false});
     }
+    expect_same_renderings(random_inputs(8, 300), {300, false}, ".mp4", "avc1");
 }
 
 drawn_frame numbered_frame(int k) {
