@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace spotter {
 
@@ -17,70 +23,32 @@ float frame_distance(const float* a, const float* b) {
 
 namespace {
 
-// The kernels are written as plain loops that GCC vectorises; each is built
-// for the x86-64 baseline, for AVX2 and for AVX-512, and picked at run time.
-// The loops must keep the scalar evaluation order exactly, so no fast-math.
-
-[[gnu::always_inline]] inline void distance_row_body(const float* frame, const float* coef_major,
-                                                     std::size_t stride, float* __restrict out,
-                                                     std::size_t count) {
-    std::fill(out, out + count, 0.0f);
-    for (int k = 0; k < coefs_per_frame; ++k) {
-        const double v = frame[k];
-        const float* __restrict speech = coef_major + k * stride;
-        for (std::size_t t = 0; t < count; ++t) out[t] = float(double(out[t]) + std::fabs(v - double(speech[t])));
-    }
+// The kernels (dtw_kernels.inc) are written once and built for the x86-64
+// baseline, for AVX2 and for AVX-512, picked at run time.
+namespace base_kernels {
+#include "spotter/dtw_kernels.inc"
 }
-
-[[gnu::always_inline]] inline void dp_fill_row_body(const float* __restrict prev2, const float* __restrict prev1,
-                                                    float* __restrict cur, const float* __restrict dist_prev2,
-                                                    const float* __restrict dist_prev1, int n) {
-    for (int j = 0; j < n - 1; ++j) {
-        const double a = dist_prev1[j + 1];
-        const double b = dist_prev1[j];
-        const double e = dist_prev2[j + 1];
-        const double p1 = (b + double(prev1[j])) + a;
-        const double p2 = a + double(prev1[j + 1]);
-        const double p3 = (e + double(prev2[j + 1])) + a;
-        double best = p1;
-        best = p2 < best ? p2 : best;
-        best = p3 < best ? p3 : best;
-        cur[j + 2] = float(best);
-    }
-}
-
-void distance_row_base(const float* frame, const float* coef_major, std::size_t stride, float* out,
-                       std::size_t count) {
-    distance_row_body(frame, coef_major, stride, out, count);
-}
-void dp_fill_row_base(const float* prev2, const float* prev1, float* cur, const float* dist_prev2,
-                      const float* dist_prev1, int n) {
-    dp_fill_row_body(prev2, prev1, cur, dist_prev2, dist_prev1, n);
-}
-
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SPOTTER_HAVE_X86_KERNELS 1
-[[gnu::target("avx2")]] void distance_row_avx2(const float* frame, const float* coef_major, std::size_t stride,
-                                               float* out, std::size_t count) {
-    distance_row_body(frame, coef_major, stride, out, count);
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2_kernels {
+#include "spotter/dtw_kernels.inc"
 }
-[[gnu::target("avx2")]] void dp_fill_row_avx2(const float* prev2, const float* prev1, float* cur,
-                                              const float* dist_prev2, const float* dist_prev1, int n) {
-    dp_fill_row_body(prev2, prev1, cur, dist_prev2, dist_prev1, n);
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("avx512f,prefer-vector-width=512")
+#define SPOTTER_KERNELS_AVX512 1
+namespace avx512_kernels {
+#include "spotter/dtw_kernels.inc"
 }
-[[gnu::target("avx512f,prefer-vector-width=512")]] void distance_row_avx512(
-    const float* frame, const float* coef_major, std::size_t stride, float* out, std::size_t count) {
-    distance_row_body(frame, coef_major, stride, out, count);
-}
-[[gnu::target("avx512f,prefer-vector-width=512")]] void dp_fill_row_avx512(
-    const float* prev2, const float* prev1, float* cur, const float* dist_prev2, const float* dist_prev1, int n) {
-    dp_fill_row_body(prev2, prev1, cur, dist_prev2, dist_prev1, n);
-}
+#undef SPOTTER_KERNELS_AVX512
+#pragma GCC pop_options
 #endif
 
 struct kernels {
-    decltype(&distance_row_base) distance_row = distance_row_base;
-    decltype(&dp_fill_row_base) dp_fill_row = dp_fill_row_base;
+    decltype(&base_kernels::distance_row) distance_row = base_kernels::distance_row;
+    decltype(&base_kernels::fill_lanes) fill_lanes = base_kernels::fill_lanes;
 };
 
 // The kernels of a set, or nothing if this processor lacks it.
@@ -89,10 +57,10 @@ std::optional<kernels> kernels_of(kernel_set set) {
     case kernel_set::baseline: return kernels{};
 #ifdef SPOTTER_HAVE_X86_KERNELS
     case kernel_set::avx2:
-        if (__builtin_cpu_supports("avx2")) return kernels{distance_row_avx2, dp_fill_row_avx2};
+        if (__builtin_cpu_supports("avx2")) return kernels{avx2_kernels::distance_row, avx2_kernels::fill_lanes};
         break;
     case kernel_set::avx512:
-        if (__builtin_cpu_supports("avx512f")) return kernels{distance_row_avx512, dp_fill_row_avx512};
+        if (__builtin_cpu_supports("avx512f")) return kernels{avx512_kernels::distance_row, avx512_kernels::fill_lanes};
         break;
 #endif
     default: break;
@@ -111,6 +79,9 @@ kernels& active_kernels() {
     return k;
 }
 
+// Rows between two looks at the lower bounds of an early stop.
+constexpr int stop_check_rows = 4;
+
 }  // namespace
 
 void distance_row(const float* frame, const float* coef_major, std::size_t stride, float* out,
@@ -118,57 +89,117 @@ void distance_row(const float* frame, const float* coef_major, std::size_t strid
     active_kernels().distance_row(frame, coef_major, stride, out, count);
 }
 
-void dp_fill_row(const float* prev2, const float* prev1, float* cur, const float* dist_prev2,
-                 const float* dist_prev1, int n) {
-    active_kernels().dp_fill_row(prev2, prev1, cur, dist_prev2, dist_prev1, n);
+phased_speech phase_speech(const float* frames, std::int64_t count, int step, int longest) {
+    if (step < 1) throw std::invalid_argument("phase_speech: step must be positive");
+    phased_speech out;
+    out.step = step;
+    out.per_phase = (count + step - 1) / step + dtw_lanes + longest / step + 1;
+    out.values.assign(std::size_t(step) * coefs_per_frame * std::size_t(out.per_phase), 0.0f);
+    for (std::int64_t t = 0; t < count; ++t) {
+        float* dest = out.values.data() + std::size_t(t % step) * coefs_per_frame * std::size_t(out.per_phase) +
+                      std::size_t(t / step);
+        for (int k = 0; k < coefs_per_frame; ++k) dest[std::size_t(k) * std::size_t(out.per_phase)] = frames[t * 12 + k];
+    }
+    return out;
 }
 
-// All windows of a block advance row by row together, so that only two
-// distance rows (template frames r-2 and r-1 against the block's speech) and
-// three cost rows per window are live at any time.
+// The windows advance row by row together, in groups of eight, so that only
+// two distance rows (template frames r-2 and r-1 against the block's speech)
+// and three cost rows per group are live at any time, and a row's distances
+// are computed only while some window still needs them.
 //
-// Cost row r, cell w, is G(r - 1, w - 1): row 0 and column 0 are the border,
+// Cost row r, cell c, is G(r - 1, c - 1): row 0 and column 0 are the border,
 // row 1 holds the seeds d(0, 0..2) and column 1 of rows 2 and 3 the seeds
 // d(1, 0) and d(2, 0); every other cell that the fill reads but does not
 // write is a barrier.
-void match_windows(const float* tmpl, int L, int n, const float* coef_major, std::size_t stride,
-                   std::int64_t first, std::int64_t windows, int step, float* scores,
-                   std::size_t score_stride, dtw_workspace& work) {
+//
+// Early stop: costs never decrease along a path (distances are not
+// negative, and rounding a sum to float is monotone), and every cell of row
+// r + 1 comes from rows r and r - 1 or is a barrier, so from row 3 on the
+// smallest cell of the last two rows bounds the final cost from below.
+void match_windows(const float* tmpl, int L, int n, const phased_speech& speech, std::int64_t first,
+                   std::int64_t windows, float* scores, std::size_t score_stride, dtw_workspace& work,
+                   const stop_test& stop) {
     if (L < 3 || n < 3) throw std::invalid_argument("match_windows: sequences need at least 3 frames");
     if (windows <= 0) return;
     const kernels& kern = active_kernels();
-    const std::size_t width = std::size_t(step) * std::size_t(windows - 1) + std::size_t(n);
-    const std::size_t row_len = std::size_t(n) + 1;
-    const float* speech = coef_major + first;
-    for (auto& d : work.dist) d.resize(width);
-    work.rows.resize(std::size_t(windows) * 3 * row_len);
+    const int step = speech.step;
+    const std::int64_t groups = (windows + dtw_lanes - 1) / dtw_lanes;
+    const std::size_t span = std::size_t(groups) * dtw_lanes + std::size_t((n - 1) / step) + 1;
+    if (first < 0 || std::int64_t(first + span) > speech.per_phase)
+        throw std::out_of_range("match_windows: windows reach past the speech");
+    const std::size_t row_len = std::size_t(n + 1) * dtw_lanes;
+    const std::size_t lanes = std::size_t(groups) * dtw_lanes;
+    for (auto& d : work.dist) d.resize(std::size_t(step) * span);
+    for (auto& m : work.row_min) m.resize(lanes);
+    work.rows.resize(std::size_t(groups) * 3 * row_len);
+    work.decided.assign(lanes, 0);
 
-    auto row = [&](std::int64_t w, int r) { return work.rows.data() + (std::size_t(w) * 3 + r % 3) * row_len; };
+    auto row = [&](std::int64_t g, int r) { return work.rows.data() + (std::size_t(g) * 3 + r % 3) * row_len; };
+    // Only the elements that the running groups read.
+    std::vector<std::int64_t> running;
+    auto distances = [&](float* out, int frame) {
+        const std::size_t from = std::size_t(running.front()) * dtw_lanes;
+        const std::size_t to = std::size_t(running.back() + 1) * dtw_lanes + std::size_t((n - 1) / step) + 1;
+        for (int p = 0; p < step; ++p)
+            kern.distance_row(tmpl + std::size_t(frame) * coefs_per_frame, speech.phase(p) + first + from,
+                              std::size_t(speech.per_phase), out + std::size_t(p) * span + from, to - from);
+    };
+    // A group runs while one of its lanes is undecided; lanes past the last
+    // window are decided from the start.
+    auto look = [&](std::int64_t g, auto lower_bound) {
+        bool open = false;
+        for (int i = 0; i < dtw_lanes; ++i) {
+            const std::size_t lane = std::size_t(g) * dtw_lanes + std::size_t(i);
+            if (!work.decided[lane]) work.decided[lane] = stop(first + std::int64_t(lane), lower_bound(lane));
+            open = open || !work.decided[lane];
+        }
+        return open;
+    };
+    for (std::size_t lane = std::size_t(windows); lane < lanes; ++lane) work.decided[lane] = 1;
+    for (std::int64_t g = 0; g < groups; ++g)
+        if (!stop || look(g, [](std::size_t) { return 0.0f; })) running.push_back(g);
+
     float* dist_prev2 = work.dist[0].data();
     float* dist_prev1 = work.dist[1].data();
-
-    kern.distance_row(tmpl, speech, stride, dist_prev1, width);
-    for (std::int64_t w = 0; w < windows; ++w) {
-        const float* d0 = dist_prev1 + w * step;
-        std::fill_n(row(w, 0), row_len, dp_barrier);
-        float* r1 = row(w, 1);
-        std::fill_n(r1, row_len, dp_barrier);
-        r1[1] = d0[0];
-        r1[2] = d0[1];
-        r1[3] = d0[2];
+    if (!running.empty()) distances(dist_prev1, 0);
+    for (std::int64_t g : running) {
+        std::fill_n(row(g, 0), row_len, double(dp_barrier));
+        double* r1 = row(g, 1);
+        std::fill_n(r1, row_len, double(dp_barrier));
+        for (int c = 1; c <= 3; ++c)
+            for (int i = 0; i < dtw_lanes; ++i)
+                r1[std::size_t(c) * dtw_lanes + std::size_t(i)] =
+                    dist_prev1[std::size_t((c - 1) % step) * span + std::size_t(g) * dtw_lanes + std::size_t(i) +
+                               std::size_t((c - 1) / step)];
     }
-    for (int r = 2; r <= L; ++r) {
+    for (int r = 2; r <= L && !running.empty(); ++r) {
         std::swap(dist_prev2, dist_prev1);
-        kern.distance_row(tmpl + std::size_t(r - 1) * coefs_per_frame, speech, stride, dist_prev1, width);
-        for (std::int64_t w = 0; w < windows; ++w) {
-            const std::size_t off = std::size_t(w) * step;
-            float* cur = row(w, r);
-            cur[0] = dp_barrier;
-            cur[1] = r <= 3 ? dist_prev1[off] : dp_barrier;
-            kern.dp_fill_row(row(w, r - 2), row(w, r - 1), cur, dist_prev2 + off, dist_prev1 + off, n);
+        distances(dist_prev1, r - 1);
+        double* mins = work.row_min[r % 2].data();
+        for (std::int64_t g : running) {
+            const std::size_t off = std::size_t(g) * dtw_lanes;
+            double* cur = row(g, r);
+            for (int i = 0; i < dtw_lanes; ++i) {
+                cur[i] = dp_barrier;
+                cur[dtw_lanes + i] = r <= 3 ? double(dist_prev1[off + std::size_t(i)]) : double(dp_barrier);
+            }
+            kern.fill_lanes(row(g, r - 2), row(g, r - 1), cur, dist_prev2 + off, dist_prev1 + off, span, step, n,
+                            mins + off);
+        }
+        if (stop && r >= 3 && r < L && r % stop_check_rows == 3) {
+            const double* other = work.row_min[(r + 1) % 2].data();
+            std::erase_if(running, [&](std::int64_t g) {
+                return !look(g, [&](std::size_t lane) { return float(std::min(mins[lane], other[lane])); });
+            });
         }
     }
-    for (std::int64_t w = 0; w < windows; ++w) scores[std::size_t(w) * score_stride] = row(w, L)[n];
+    const float stopped = std::numeric_limits<float>::infinity();
+    for (std::int64_t w = 0; w < windows; ++w) scores[std::size_t(w) * score_stride] = stopped;
+    for (std::int64_t g : running)
+        for (int i = 0; i < dtw_lanes && g * dtw_lanes + i < windows; ++i)
+            scores[std::size_t(g * dtw_lanes + i) * score_stride] =
+                float(row(g, L)[std::size_t(n) * dtw_lanes + std::size_t(i)]);
 }
 
 bool select_kernels(kernel_set set) {
@@ -186,10 +217,10 @@ std::vector<float> coefficient_major(const float* frames, std::int64_t count) {
 }
 
 float dtw_match(const float* tmpl, int L, const float* window, int n) {
-    const std::vector<float> speech = coefficient_major(window, n);
+    const phased_speech speech = phase_speech(window, n, 1, n);
     dtw_workspace work;
     float score = 0.0f;
-    match_windows(tmpl, L, n, speech.data(), std::size_t(n), 0, 1, 1, &score, 1, work);
+    match_windows(tmpl, L, n, speech, 0, 1, &score, 1, work);
     return score;
 }
 

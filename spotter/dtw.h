@@ -1,18 +1,23 @@
 #pragma once
 // Dynamic time warping of a template against speech windows, organised for
-// speed: each template frame's distances to the speech frames are computed
-// once per block of windows, and each cost-matrix row is filled in one
-// vectorised sweep. Every value is bit-identical to the cell-by-cell
+// speed: windows that start `step` frames apart run the same recurrence on
+// different data, so eight of them share the lanes of one vector; each
+// template frame's distances to the speech frames are computed once per
+// block of windows. Every value is bit-identical to the cell-by-cell
 // recurrence (single-precision running sum in the frame distance, double
 // candidate sums in a fixed order, float stores, strict minimum).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace spotter {
 
 // The value of border and reset cells: no path may profitably come from them.
 constexpr float dp_barrier = 1000000.0f;
+
+// Windows matched side by side, one per vector lane.
+constexpr int dtw_lanes = 8;
 
 // Sum over the twelve coefficients of |a[k] - b[k]|, each difference formed
 // in double and added to a single-precision running sum.
@@ -24,32 +29,50 @@ float frame_distance(const float* a, const float* b);
 void distance_row(const float* frame, const float* coef_major, std::size_t stride, float* out,
                   std::size_t count);
 
-// Fills cells 2..n of one cost-matrix row from the two rows above it and the
-// distance rows of their template frames (indexed by window frame).
-void dp_fill_row(const float* prev2, const float* prev1, float* cur, const float* dist_prev2,
-                 const float* dist_prev1, int n);
+// Speech frames split by phase: frame t = step * m + p is element m of phase
+// p, and each phase is coefficient-major. Window w (starting at frame
+// step * w) then finds its frame c at phase c % step, element w + c / step,
+// so the same frame of consecutive windows lies in consecutive elements.
+// Each phase is padded with zero frames so that the lanes of a last,
+// partly filled group of windows read inside the array.
+struct phased_speech {
+    int step = 1;
+    std::int64_t per_phase = 0;  // elements of each phase, padding included
+    std::vector<float> values;   // values[(p * 12 + k) * per_phase + m]
+
+    const float* phase(int p) const { return values.data() + std::size_t(p) * 12 * std::size_t(per_phase); }
+};
+
+// `longest` is the longest window that will be matched.
+phased_speech phase_speech(const float* frames, std::int64_t count, int step, int longest);
 
 // Scratch space of the matcher, reused from call to call.
 struct dtw_workspace {
     std::vector<float> dist[2];
-    std::vector<float> rows;
+    std::vector<double> rows;
+    std::vector<double> row_min[2];
+    std::vector<unsigned char> decided;
 };
 
+// Early stop: called with a window and a lower bound of its cost (0 before
+// the match starts); returns true once no cost at or above that bound could
+// matter, and the window's match may stop. A stopped window scores +inf.
+using stop_test = std::function<bool(std::int64_t window, float lower_bound)>;
+
 // Matches one template (L frames, frame-major) against `windows` windows of
-// n frames starting at speech frames first, first + step, ... of a
-// coefficient-major speech array; window w's cost goes to scores[w * score_stride].
-// Needs L >= 3 and n >= 3.
-void match_windows(const float* tmpl, int L, int n, const float* coef_major, std::size_t stride,
-                   std::int64_t first, std::int64_t windows, int step, float* scores,
-                   std::size_t score_stride, dtw_workspace& work);
+// n frames, window first + w starting at speech frame (first + w) * step;
+// window w's cost goes to scores[w * score_stride]. Needs L >= 3 and n >= 3.
+void match_windows(const float* tmpl, int L, int n, const phased_speech& speech, std::int64_t first,
+                   std::int64_t windows, float* scores, std::size_t score_stride, dtw_workspace& work,
+                   const stop_test& stop = {});
 
 // One match of a template (L frames) against a window (n frames), both
 // frame-major. Needs L >= 3 and n >= 3.
 float dtw_match(const float* tmpl, int L, const float* window, int n);
 
-// The row kernels come in versions for the x86-64 baseline, AVX2 and
-// AVX-512; the widest the processor supports is picked at start-up. Tests
-// select each in turn; returns false if the processor lacks it.
+// The kernels come in versions for the x86-64 baseline, AVX2 and AVX-512;
+// the widest the processor supports is picked at start-up. Tests select
+// each in turn; returns false if the processor lacks it.
 enum class kernel_set { baseline, avx2, avx512 };
 bool select_kernels(kernel_set set);
 

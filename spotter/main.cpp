@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
         print_warnings(warnings);
 
         const unsigned threads = opt.threads ? opt.threads : std::thread::hardware_concurrency();
-        const window_scores scores = score_windows(speech, templates, threads);
+        const bool every_sum = !opt.scores.empty() || !opt.sweep.empty();
+        const window_scores scores = score_windows(speech, templates, threads, every_sum ? nullptr : &vocab);
         const word_sums sums = sum_words(scores, vocab);
         const detections found = detect_words(sums, vocab, opt.frame_period);
         warn_dropped(found.dropped);

@@ -17,19 +17,51 @@ std::int64_t window_count(std::int64_t speech_frames, std::int64_t longest_templ
 
 namespace {
 
-// Windows per block: enough to amortise the distance rows shared by
-// overlapping windows, few enough that the block's cost rows stay in cache,
-// and small enough that every thread gets several blocks.
+// Windows per block, in whole lane groups: enough to amortise the distance
+// rows shared by overlapping windows, few enough that the block's cost rows
+// stay in cache, and small enough that every thread gets several blocks.
 std::int64_t block_windows(std::int64_t windows, int longest, unsigned threads) {
-    std::int64_t block = std::clamp<std::int64_t>(16384 / (longest + 1), 8, 512);
+    const std::int64_t block = std::clamp<std::int64_t>(4096 / (longest + 1), 1, 8) * dtw_lanes;
     const std::int64_t per_thread = (windows + 4 * threads - 1) / (4 * threads);
-    return std::max<std::int64_t>(1, std::min(block, per_thread));
+    const std::int64_t groups = (std::min(block, per_thread) + dtw_lanes - 1) / dtw_lanes;
+    return std::max<std::int64_t>(1, groups) * dtw_lanes;
+}
+
+// The words each template counts for.
+std::vector<std::vector<const vocabulary_word*>> words_of_templates(const vocabulary& vocab, std::size_t templates) {
+    std::vector<std::vector<const vocabulary_word*>> out(templates);
+    for (const vocabulary_word& word : vocab.words)
+        for (int t : word.templates)
+            if (std::size_t(t) < templates &&
+                std::find(out[std::size_t(t)].begin(), out[std::size_t(t)].end(), &word) == out[std::size_t(t)].end())
+                out[std::size_t(t)].push_back(&word);
+    return out;
+}
+
+// Whether template k's score of window w can no longer bring any of its
+// words below the threshold, if the score is at least `bound`. Templates
+// are matched in index order, so those before k hold their scores (+inf if
+// stopped) and those after k count as 0; the word's sum is formed as
+// sum_words forms it, and is monotone in every term.
+bool words_settled(const std::vector<const vocabulary_word*>& words, const window_scores& scores, std::int64_t w,
+                   int k, float bound) {
+    for (const vocabulary_word* word : words) {
+        double sum = 0;
+        bool first = true;
+        for (int t : word->templates) {
+            const double v = t == k ? bound : t < k ? scores.at(w, t) : 0.0f;
+            sum = first ? v : sum + v;
+            first = false;
+        }
+        if (!(sum >= word->threshold)) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 window_scores score_windows(const feature_seq& speech, const std::vector<feature_seq>& templates,
-                            unsigned threads) {
+                            unsigned threads, const vocabulary* stop_for) {
     int longest = 0;
     for (const auto& t : templates) longest = std::max(longest, t.frames);
     const std::int64_t windows = window_count(speech.frames, longest);
@@ -39,7 +71,9 @@ window_scores score_windows(const feature_seq& speech, const std::vector<feature
     scores.values.assign(std::size_t(windows) * templates.size(), 0.0f);
     if (windows == 0 || templates.empty()) return scores;
 
-    const std::vector<float> coef_major = coefficient_major(speech.coefs.data(), speech.frames);
+    const phased_speech phased = phase_speech(speech.coefs.data(), speech.frames, window_step, longest);
+    const auto words = stop_for ? words_of_templates(*stop_for, templates.size())
+                                : std::vector<std::vector<const vocabulary_word*>>{};
     threads = std::max(1u, threads);
     const std::int64_t block = block_windows(windows, longest, threads);
     const std::int64_t blocks = (windows + block - 1) / block;
@@ -55,10 +89,14 @@ window_scores score_windows(const feature_seq& speech, const std::vector<feature
                 const std::int64_t count = std::min(block, windows - w0);
                 for (std::size_t k = 0; k < templates.size(); ++k) {
                     const feature_seq& t = templates[k];
-                    match_windows(t.coefs.data(), t.frames, t.frames, coef_major.data(),
-                                  std::size_t(speech.frames), w0 * window_step, count, window_step,
+                    stop_test stop;
+                    if (stop_for)
+                        stop = [&, k](std::int64_t w, float bound) {
+                            return words_settled(words[k], scores, w, int(k), bound);
+                        };
+                    match_windows(t.coefs.data(), t.frames, t.frames, phased, w0, count,
                                   scores.values.data() + std::size_t(w0) * templates.size() + k,
-                                  templates.size(), work);
+                                  templates.size(), work, stop);
                 }
             }
         } catch (...) {

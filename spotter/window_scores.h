@@ -1,6 +1,7 @@
 #pragma once
 // Scores of every window position against every template.
 #include "spotter/htk_file.h"
+#include "spotter/vocabulary.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +25,12 @@ std::int64_t window_count(std::int64_t speech_frames, std::int64_t longest_templ
 // Runs the matcher for every window and template; window w starts at frame
 // w * window_step and is as long as the template. The work is spread over
 // `threads` threads; the result does not depend on their number.
+//
+// Given the vocabulary whose words the scores are summed for, a window's
+// matches may stop as soon as each word they count for is known to stay at
+// or above its threshold there; such scores are +inf (or a true cost), so
+// that every sum below a threshold, and only those, comes out as without.
 window_scores score_windows(const feature_seq& speech, const std::vector<feature_seq>& templates,
-                            unsigned threads);
+                            unsigned threads, const vocabulary* stop_for = nullptr);
 
 }  // namespace spotter

@@ -131,14 +131,15 @@ TEST(Dtw, WindowBatchEqualsLiteralPerWindow) {
         for (value_kind kind : {value_kind::continuous, value_kind::small_ints, value_kind::wide_range}) {
             const int frames = 400;
             const auto speech = random_frames(rng, frames, kind);
-            const auto coef_major = coefficient_major(speech.data(), frames);
+            const phased_speech phased = phase_speech(speech.data(), frames, 5, 45);
             for (int L : {3, 12, 45}) {
                 const auto tmpl = random_frames(rng, L, kind);
                 const std::int64_t windows = (frames - L) / 5;
                 std::vector<float> scores(windows);
+                // 13 windows a batch: one full lane group and a partial one.
                 for (std::int64_t first = 0; first < windows; first += 13)
-                    match_windows(tmpl.data(), L, L, coef_major.data(), frames, first * 5,
-                                  std::min<std::int64_t>(13, windows - first), 5, &scores[first], 1, work);
+                    match_windows(tmpl.data(), L, L, phased, first, std::min<std::int64_t>(13, windows - first),
+                                  &scores[first], 1, work);
                 for (std::int64_t w = 0; w < windows; ++w)
                     ASSERT_TRUE(same_value(scores[w], literal::dtw_match(m, tmpl.data(), L, &speech[w * 5 * 12], L)))
                         << "L " << L << " window " << w << " kernels " << int(kernels);
