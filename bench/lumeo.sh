@@ -31,5 +31,5 @@ lines=$(wc -l < videos/bench.txt)
 [ "$lines" -eq 1999 ] || { echo "lumeo --assist: expected 1999 feature lines, got $lines" >&2; exit 1; }
 printf 'lumeo: decode only %.2f s, headless replay with journal %.2f s, assisted replay %.2f s (2000 frames, 640x480)\n' \
     "$decode" "$track" "$assist"
-awk -v t="$track" -v d="$decode" 'BEGIN { printf "lumeo/decode-only time ratio: %.2f (target <= 1.5)\n", t / d }'
-awk -v t="$assist" -v d="$decode" 'BEGIN { printf "lumeo --assist/decode-only time ratio: %.2f (target <= 1.5)\n", t / d }'
+awk -v t="$track" -v d="$decode" 'BEGIN { printf "lumeo/decode-only time ratio: %.2f (target <= 1.2)\n", t / d }'
+awk -v t="$assist" -v d="$decode" 'BEGIN { printf "lumeo --assist/decode-only time ratio: %.2f (target <= 1.2)\n", t / d }'
