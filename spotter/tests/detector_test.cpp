@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
+
 namespace spotter {
 namespace {
 
@@ -142,6 +145,67 @@ TEST(Spotting, FastDriverEqualsLiteralForAnyThreadCount) {
         for (const vocabulary_word& c : standard.words)
             on_threshold += double(scores.at(w, c.templates[0])) + scores.at(w, c.templates[1]) == c.threshold;
     EXPECT_GE(on_threshold, 1) << "the fixture no longer has a sum exactly on a threshold";
+}
+
+}  // namespace spotter
+
+namespace spotter {
+namespace {
+
+std::string text_with_sums(const detections& d) {
+    std::string s;
+    for (const auto* list : {&d.found, &d.dropped})
+        for (const detection& x : *list) s += format_detection(x) + " sum " + std::to_string(x.sum) + "\n";
+    return s;
+}
+
+}  // namespace
+
+TEST(Spotting, EarlyStopFindsWhatEverySumFinds) {
+    // Vocabularies that order, share and leave out templates in the ways a
+    // stop rule could get wrong, at thresholds from rarely to mostly met.
+    // 3003 frames give 598 windows: the last lane group is partly filled.
+    const std::vector<int> lengths = {12, 9, 15, 10, 14, 11};
+    const char* vocabularies[] = {
+        "LEFT 4800 t0 t1\nRIGHT 3800 t2 t3\nSTRAIGHT 5400 t4 t5\n",
+        "BACK 4000 t3 t1\nSHARED 3000 t1 t2\nONE 1900 t5\n",              // later template first; t1 in two words
+        "THREE 6000 t0 t4 t2\nTWICE 4000 t2 t2\nHUGE 3e9 t3\n",           // t1 and t5 in no word
+        "LOW 1500 t0 t1\nZERO 0 t2 t3\nNEG -5 t4 t5\n",
+    };
+    std::size_t found = 0, stops = 0;
+    for (bool specials : {false, true}) {
+        spotting_set set = planted_set(4, lengths, 3003, 32.0f);
+        if (specials) {
+            std::mt19937 rng(9);
+            std::uniform_int_distribution<std::size_t> at(0, set.speech.coefs.size() - 1);
+            for (int i = 0; i < 40; ++i)
+                set.speech.coefs[at(rng)] = i % 2 ? std::numeric_limits<float>::quiet_NaN()
+                                                  : std::numeric_limits<float>::infinity();
+        }
+        for (const char* text : vocabularies) {
+            const vocabulary vocab = parse_vocabulary(text, "v.txt");
+            // Template "tK" of the vocabulary is the set's template K.
+            std::vector<feature_seq> templates;
+            for (const vocabulary_template& t : vocab.templates)
+                templates.push_back(set.templates[std::size_t(t.name[1] - '0')]);
+            const window_scores full = score_windows(set.speech, templates, 1);
+            const detections expected = detect_words(sum_words(full, vocab), vocab);
+            found += expected.found.size();
+            for (unsigned threads : {1u, 2u}) {
+                const window_scores stopped = score_windows(set.speech, templates, threads, &vocab);
+                stops += std::count(stopped.values.begin(), stopped.values.end(), std::numeric_limits<float>::infinity());
+                EXPECT_EQ(text_with_sums(detect_words(sum_words(stopped, vocab), vocab)), text_with_sums(expected))
+                    << text << (specials ? " with NaN and inf" : "") << ", " << threads << " threads";
+            }
+        }
+        if (!specials) {
+            const std::string literal_text = literal::spot(set.speech, set.templates);
+            EXPECT_EQ(text_of(detect_commands(score_windows(set.speech, set.templates, 2, &standard)).found),
+                      literal_text);
+        }
+    }
+    EXPECT_GE(found, 40u) << "too few detections to compare";
+    EXPECT_GE(stops, 1000u) << "the early stop no longer stops";
 }
 
 }  // namespace spotter
