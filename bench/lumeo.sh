@@ -1,35 +1,47 @@
 #!/bin/bash
 # lumeo: headless replay of a 2,000-frame 640x480 video, plain and assisted
 # (--assist, every frame's timed wait replayed), against only decoding it
-# with OpenCV. Each is timed three times; the fastest run counts. lumeo runs
-# as a user runs it, journalling the session to a new file each time.
+# with OpenCV. The three run in turn for five rounds, so that load from other
+# programs falls on all alike; the fastest run of each counts. Wall time is
+# what is compared; processor time (user + system) is printed beside it.
+# lumeo runs as a user runs it, journalling the session to a new file each
+# time, and every run must write the same feature file as the first.
 set -euo pipefail
 work="$WORK/lumeo"
 rm -rf "$work"
 "$BIN/lumeo_bench_data" "$work" 2000
 cd "$work"
 
-best() {  # best wall time in seconds of three runs of the command
-    local best="" start end t
-    for _ in 1 2 3; do
-        start=$(date +%s.%N)
-        "$@" >/dev/null 2>"$work/stderr.txt" || { cat "$work/stderr.txt" >&2; return 1; }
-        end=$(date +%s.%N)
-        t=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
-        if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
-    done
-    echo "$best"
+TIMEFORMAT='%R %U %S'
+timed() {  # prints "wall processor" in seconds
+    local t
+    t=$({ time "$@" >/dev/null 2>"$work/stderr.txt"; } 2>&1 | tail -1) || { cat "$work/stderr.txt" >&2; return 1; }
+    awk -v t="$t" 'BEGIN { split(t, f, " "); printf "%s %.2f\n", f[1], f[2] + f[3] }'
+}
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+same_features() {  # $1: the copy of the first run's features
+    local lines
+    lines=$(wc -l < videos/bench.txt)
+    [ "$lines" -eq 1999 ] || { echo "lumeo: expected 1999 feature lines, got $lines" >&2; exit 1; }
+    if [ -f "$1" ]; then cmp videos/bench.txt "$1" >&2 || exit 1; else cp videos/bench.txt "$1"; fi
 }
 
-decode=$(best "$BIN/lumeo_decode_only" videos/bench.avi)
-track=$(best env -u DISPLAY "$BIN/lumeo" --replay events.txt)
-lines=$(wc -l < videos/bench.txt)
-[ "$lines" -eq 1999 ] || { echo "lumeo: expected 1999 feature lines, got $lines" >&2; exit 1; }
-[ "$(ls videos/lumeo-*.events | wc -l)" -eq 3 ] || { echo "lumeo: expected one journal per run" >&2; exit 1; }
-assist=$(best env -u DISPLAY "$BIN/lumeo" --assist --replay assist.events)
-lines=$(wc -l < videos/bench.txt)
-[ "$lines" -eq 1999 ] || { echo "lumeo --assist: expected 1999 feature lines, got $lines" >&2; exit 1; }
-printf 'lumeo: decode only %.2f s, headless replay with journal %.2f s, assisted replay %.2f s (2000 frames, 640x480)\n' \
-    "$decode" "$track" "$assist"
-awk -v t="$track" -v d="$decode" 'BEGIN { printf "lumeo/decode-only time ratio: %.2f (target <= 1.2)\n", t / d }'
-awk -v t="$assist" -v d="$decode" 'BEGIN { printf "lumeo --assist/decode-only time ratio: %.2f (target <= 1.2)\n", t / d }'
+rounds=5
+d_wall="" d_cpu="" p_wall="" p_cpu="" a_wall="" a_cpu=""
+for _ in $(seq $rounds); do
+    read -r w c < <(timed "$BIN/lumeo_decode_only" videos/bench.avi)
+    d_wall=$(least "$d_wall" "$w"); d_cpu=$(least "$d_cpu" "$c")
+    read -r w c < <(timed env -u DISPLAY "$BIN/lumeo" --replay events.txt)
+    p_wall=$(least "$p_wall" "$w"); p_cpu=$(least "$p_cpu" "$c")
+    same_features plain.txt
+    read -r w c < <(timed env -u DISPLAY "$BIN/lumeo" --assist --replay assist.events)
+    a_wall=$(least "$a_wall" "$w"); a_cpu=$(least "$a_cpu" "$c")
+    same_features assisted.txt
+done
+journals=$(ls videos/lumeo-*.events | wc -l)
+[ "$journals" -eq $((2 * rounds)) ] || { echo "lumeo: expected one journal per run, found $journals" >&2; exit 1; }
+
+printf 'lumeo (2000 frames, 640x480, best of %d rounds in turn; wall s / processor s): decode only %s / %s, headless replay with journal %s / %s, assisted replay %s / %s\n' \
+    "$rounds" "$d_wall" "$d_cpu" "$p_wall" "$p_cpu" "$a_wall" "$a_cpu"
+awk -v t="$p_wall" -v d="$d_wall" 'BEGIN { printf "lumeo --replay/decode-only wall time ratio: %.2f (target <= 1.2)\n", t / d }'
+awk -v t="$a_wall" -v d="$d_wall" 'BEGIN { printf "lumeo --assist --replay/decode-only wall time ratio: %.2f (target <= 1.2)\n", t / d }'
