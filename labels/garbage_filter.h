@@ -37,9 +37,15 @@ void filter_garbage_and_silence(std::string_view input, const std::string& name,
         first = false;
         text.append(several ? reader.pattern() : full_pattern);
         text.push_back('\n');
-        while (reader.next_line(line)) {
-            if (is_garbage_or_silence(line.label)) continue;
-            append_label_line(text, line);
+        std::string_view whole, label;
+        for (;;) {
+            if (reader.next_plain_line(whole, label)) {  // most lines: copied as they stand
+                if (!is_garbage_or_silence(label)) text.append(whole);
+            } else if (!reader.next_line(line)) {
+                break;
+            } else if (!is_garbage_or_silence(line.label)) {
+                append_label_line(text, line);
+            }
             out.flush_if_full();
         }
     }

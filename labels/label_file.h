@@ -66,6 +66,11 @@ public:
     // The next label line of the current list; false at its "." line or at
     // the end of the text.
     bool next_line(LabelLine& line);
+    // The next line when it has the form most lines have, "start end label"
+    // with single blanks and a line feed right after the label: `whole` is
+    // the line with its line feed, which is also how a writer copies it.
+    // False, with nothing read, for any other line; next_line reads it then.
+    bool next_plain_line(std::string_view& whole, std::string_view& label) noexcept;
     // Whether only white space is left.
     bool at_end() const noexcept;
 

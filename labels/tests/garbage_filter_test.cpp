@@ -60,7 +60,8 @@ TEST(GarbageFilter, AgreesWithThePlainFilter) {
     const std::vector<std::string> lines = {
         "0 1 garbage", "1 2 SILENCE", "2 3 word", "30 40 sil -12.5", "4 5 silence -1 aux 2", "00 0 a\tb  c",
         ".",           " . ",         "\"*/a.lab\"", "*/b.rec",     "",                   "  \t",
-        "1 2",         "x 1 a",       "1 2.5 a",     "#!MLF!#",     "\"*/c.lab\" -> d",   ". x"};
+        "1 2",         "x 1 a",       "1 2.5 a",     "#!MLF!#",     "\"*/c.lab\" -> d",   ". x",
+        "5 6 w\x01\xEF", "7 8 silence\v", "1  2 x",    "3 4 ."};
     const std::vector<std::string> ends = {"\n", "\r\n", "\n\n", " \n"};
     int accepted = 0;
     for (int round = 0; round < 2000; ++round) {
