@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <sys/mman.h>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -89,16 +91,41 @@ void distance_row(const float* frame, const float* coef_major, std::size_t strid
     active_kernels().distance_row(frame, coef_major, stride, out, count);
 }
 
+namespace {
+
+// Memory for the phased speech in huge pages where the system offers them
+// on request: a few megabytes written once then read by every match would
+// otherwise cost a page fault every 4 KB. Not zero-filled.
+float* allocate_phased(std::size_t values) {
+    constexpr std::size_t huge = std::size_t(2) << 20;
+    const std::size_t bytes = (values * sizeof(float) + huge - 1) / huge * huge;
+    void* p = std::aligned_alloc(huge, bytes);
+    if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, bytes, MADV_HUGEPAGE);  // only advice: no huge pages is fine too
+#endif
+    return static_cast<float*>(p);
+}
+
+void free_phased(float* p) { std::free(p); }
+
+}  // namespace
+
 phased_speech phase_speech(const float* frames, std::int64_t count, int step, int longest) {
     if (step < 1) throw std::invalid_argument("phase_speech: step must be positive");
     phased_speech out;
     out.step = step;
     out.per_phase = (count + step - 1) / step + dtw_lanes + longest / step + 1;
-    out.values.assign(std::size_t(step) * coefs_per_frame * std::size_t(out.per_phase), 0.0f);
-    for (std::int64_t t = 0; t < count; ++t) {
-        float* dest = out.values.data() + std::size_t(t % step) * coefs_per_frame * std::size_t(out.per_phase) +
-                      std::size_t(t / step);
-        for (int k = 0; k < coefs_per_frame; ++k) dest[std::size_t(k) * std::size_t(out.per_phase)] = frames[t * 12 + k];
+    const std::size_t per_phase = std::size_t(out.per_phase);
+    out.values = {allocate_phased(std::size_t(step) * coefs_per_frame * per_phase), free_phased};
+    for (int p = 0; p < step; ++p) {
+        const std::size_t used = count > p ? std::size_t((count - p + step - 1) / step) : 0;
+        for (int k = 0; k < coefs_per_frame; ++k) {
+            float* dest = out.values.get() + (std::size_t(p) * coefs_per_frame + std::size_t(k)) * per_phase;
+            const float* src = frames + std::size_t(p) * coefs_per_frame + std::size_t(k);
+            for (std::size_t m = 0; m < used; ++m) dest[m] = src[m * std::size_t(step) * coefs_per_frame];
+            std::fill(dest + used, dest + per_phase, 0.0f);
+        }
     }
     return out;
 }
@@ -139,11 +166,18 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
     // Only the elements that the running groups read.
     std::vector<std::int64_t> running;
     auto distances = [&](float* out, int frame) {
-        const std::size_t from = std::size_t(running.front()) * dtw_lanes;
-        const std::size_t to = std::size_t(running.back() + 1) * dtw_lanes + std::size_t((n - 1) / step) + 1;
-        for (int p = 0; p < step; ++p)
-            kern.distance_row(tmpl + std::size_t(frame) * coefs_per_frame, speech.phase(p) + first + from,
-                              std::size_t(speech.per_phase), out + std::size_t(p) * span + from, to - from);
+        const std::size_t reach = dtw_lanes + std::size_t((n - 1) / step) + 1;
+        std::size_t done = 0;
+        for (std::size_t i = 0; i < running.size();) {
+            const std::size_t from = std::max(done, std::size_t(running[i]) * dtw_lanes);
+            std::size_t to = std::size_t(running[i]) * dtw_lanes + reach;
+            for (++i; i < running.size() && std::size_t(running[i]) * dtw_lanes <= to; ++i)
+                to = std::size_t(running[i]) * dtw_lanes + reach;
+            for (int p = 0; p < step; ++p)
+                kern.distance_row(tmpl + std::size_t(frame) * coefs_per_frame, speech.phase(p) + first + from,
+                                  std::size_t(speech.per_phase), out + std::size_t(p) * span + from, to - from);
+            done = to;
+        }
     };
     // A group runs while one of its lanes is undecided; lanes past the last
     // window are decided from the start.

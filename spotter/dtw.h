@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace spotter {
@@ -38,9 +39,11 @@ void distance_row(const float* frame, const float* coef_major, std::size_t strid
 struct phased_speech {
     int step = 1;
     std::int64_t per_phase = 0;  // elements of each phase, padding included
-    std::vector<float> values;   // values[(p * 12 + k) * per_phase + m]
+    // values[(p * 12 + k) * per_phase + m], in memory of its own (see
+    // phase_speech).
+    std::unique_ptr<float[], void (*)(float*)> values{nullptr, nullptr};
 
-    const float* phase(int p) const { return values.data() + std::size_t(p) * 12 * std::size_t(per_phase); }
+    const float* phase(int p) const { return values.get() + std::size_t(p) * 12 * std::size_t(per_phase); }
 };
 
 // `longest` is the longest window that will be matched.

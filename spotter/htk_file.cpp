@@ -131,7 +131,9 @@ feature_seq read_htk_rest(int fd, std::string_view first, std::int64_t file_byte
         seq.coefs.reserve(std::size_t(std::min<std::int64_t>(h.samples, (file_bytes - htk_header_bytes) / h.samp_size)) *
                           coefs_per_frame);
     frame_decoder decoder{h.samp_size, seq.coefs};
-    const std::int64_t block = std::max<std::int64_t>(1, (std::int64_t{1} << 20) / h.samp_size) * h.samp_size;
+    // Blocks small enough that the allocator hands back the same warm memory
+    // each time instead of mapping (and faulting in) fresh pages.
+    const std::int64_t block = std::max<std::int64_t>(1, (std::int64_t{1} << 16) / h.samp_size) * h.samp_size;
     for (std::int64_t left = std::int64_t(h.samples) * h.samp_size; left > 0;) {
         const std::size_t want = std::size_t(std::min(block, left));
         const std::string bytes = read_up_to(fd, want, name);
