@@ -221,7 +221,7 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
             kern.fill_lanes(row(g, r - 2), row(g, r - 1), cur, dist_prev2 + off, dist_prev1 + off, span, step, n,
                             mins + off);
         }
-        if (stop && r >= 3 && r < L && r % stop_check_rows == 3) {
+        if (stop && r >= 3 && r < L && (r - 3) % stop_check_rows == 0) {
             const double* other = work.row_min[(r + 1) % 2].data();
             std::erase_if(running, [&](std::int64_t g) {
                 return !look(g, [&](std::size_t lane) { return float(std::min(mins[lane], other[lane])); });

@@ -38,18 +38,30 @@ std::vector<std::vector<const vocabulary_word*>> words_of_templates(const vocabu
     return out;
 }
 
+// Templates in the order they are matched: shortest first, as a short
+// template that settles its words spares the longer ones all their work.
+std::vector<int> match_order(const std::vector<feature_seq>& templates) {
+    std::vector<int> order(templates.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = int(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return templates[std::size_t(a)].frames < templates[std::size_t(b)].frames; });
+    return order;
+}
+
 // Whether template k's score of window w can no longer bring any of its
 // words below the threshold, if the score is at least `bound`. Templates
-// are matched in index order, so those before k hold their scores (+inf if
-// stopped) and those after k count as 0; the word's sum is formed as
-// sum_words forms it, and is monotone in every term.
-bool words_settled(const std::vector<const vocabulary_word*>& words, const window_scores& scores, std::int64_t w,
-                   int k, float bound) {
+// matched before k (rank below k's) hold their scores (+inf if stopped) and
+// the others count as 0; the word's sum is formed as sum_words forms it,
+// and is monotone in every term.
+bool words_settled(const std::vector<const vocabulary_word*>& words, const std::vector<int>& rank,
+                   const window_scores& scores, std::int64_t w, int k, float bound) {
     for (const vocabulary_word* word : words) {
         double sum = 0;
         bool first = true;
         for (int t : word->templates) {
-            const double v = t == k ? bound : t < k ? scores.at(w, t) : 0.0f;
+            const double v = t == k                                        ? bound
+                             : rank[std::size_t(t)] < rank[std::size_t(k)] ? scores.at(w, t)
+                                                                           : 0.0f;
             sum = first ? v : sum + v;
             first = false;
         }
@@ -72,6 +84,9 @@ window_scores score_windows(const feature_seq& speech, const std::vector<feature
     if (windows == 0 || templates.empty()) return scores;
 
     const phased_speech phased = phase_speech(speech.coefs.data(), speech.frames, window_step, longest);
+    const std::vector<int> order = match_order(templates);
+    std::vector<int> rank(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) rank[std::size_t(order[i])] = int(i);
     const auto words = stop_for ? words_of_templates(*stop_for, templates.size())
                                 : std::vector<std::vector<const vocabulary_word*>>{};
     threads = std::max(1u, threads);
@@ -87,12 +102,13 @@ window_scores score_windows(const feature_seq& speech, const std::vector<feature
             for (std::int64_t b; (b = next_block.fetch_add(1)) < blocks;) {
                 const std::int64_t w0 = b * block;
                 const std::int64_t count = std::min(block, windows - w0);
-                for (std::size_t k = 0; k < templates.size(); ++k) {
+                for (const int ordered : order) {
+                    const auto k = std::size_t(ordered);
                     const feature_seq& t = templates[k];
                     stop_test stop;
                     if (stop_for)
                         stop = [&, k](std::int64_t w, float bound) {
-                            return words_settled(words[k], scores, w, int(k), bound);
+                            return words_settled(words[k], rank, scores, w, int(k), bound);
                         };
                     match_windows(t.coefs.data(), t.frames, t.frames, phased, w0, count,
                                   scores.values.data() + std::size_t(w0) * templates.size() + k,
