@@ -11,19 +11,30 @@ cd "$dir"
 speech_bytes=$(stat -c %s speech.mfc)
 input_bytes=$(cat ./*.mfc | wc -c)
 
-"$BIN/korvid_measure" "$BIN/korvid_literal" speech.mfc result.literal > literal.txt
-"$BIN/korvid_measure" "$BIN/korvid" speech.mfc result.korvid > korvid.txt
-
-if ! cmp -s result.literal result.korvid; then
-  echo "korvid: results DIFFER from the literal spotter (see $dir)"
-  exit 1
-fi
-lit_s=$(awk '/^seconds/ {print $2}' literal.txt)
-fast_s=$(awk '/^seconds/ {print $2}' korvid.txt)
-rss_kb=$(awk '/^max_rss_kb/ {print $2}' korvid.txt)
+# Side by side, taking turns so that both see the same load; the best of
+# three runs of each, in wall time and in processor time apart.
+runs=3
+for i in $(seq $runs); do
+  "$BIN/korvid_measure" "$BIN/korvid_literal" speech.mfc result.literal > "literal.$i.txt"
+  "$BIN/korvid_measure" "$BIN/korvid" speech.mfc result.korvid > "korvid.$i.txt"
+  if ! cmp -s result.literal result.korvid; then
+    echo "korvid: results DIFFER from the literal spotter (see $dir)"
+    exit 1
+  fi
+done
+best() { cat "$1".*.txt | awk -v key="$2" '$1 == key && (b == "" || $2 < b) { b = $2 } END { print b }'; }
+lit_s=$(best literal seconds)
+fast_s=$(best korvid seconds)
+lit_cpu=$(best literal cpu_seconds)
+fast_cpu=$(best korvid cpu_seconds)
+rss_kb=$(best korvid max_rss_kb)
 echo "korvid: 60000 speech frames, templates 40 to 80 frames, $(wc -l < result.korvid) detections, results identical"
-echo "literal: ${lit_s} s   korvid: ${fast_s} s ($(nproc) cores)"
-awk -v a="$lit_s" -v b="$fast_s" 'BEGIN { printf "speed-up: %.1fx (target >= 40)\n", a / b }'
+echo "best of $runs side by side ($(nproc) cores): literal ${lit_s} s wall, ${lit_cpu} s processor;" \
+     "korvid ${fast_s} s wall, ${fast_cpu} s processor"
+awk -v a="$lit_s" -v b="$fast_s" -v c="$lit_cpu" -v d="$fast_cpu" 'BEGIN {
+  printf "speed-up in wall time:      %.1fx (target >= 300; >= 40 before)\n", a / b
+  printf "speed-up in processor time: %.1fx (target >= 150)\n", c / d
+}'
 awk -v r="$rss_kb" -v s="$speech_bytes" -v i="$input_bytes" \
   'BEGIN { printf "peak memory: %.1f MB for %.1f MB of input (%.1f MB speech): %.1fx the input\n", r / 1024, i / 1048576, s / 1048576, r * 1024 / i }'
 
@@ -45,10 +56,13 @@ if ! cmp -s result.plain result.korvid || ! cmp -s result.outputs result.korvid;
   exit 1
 fi
 windows=$(($(wc -l < scores6.tsv) - 1))
+# The plain run may stop a window's matches early; the score file and the
+# sweep need every sum, so the bigger vocabulary is held against the
+# specified one with the same outputs.
 awk -v p="$plain_cpu" -v o="$outputs_cpu" -v v="$vocab20_cpu" -v w="$windows" 'BEGIN {
   a = p / (w * 6) * 1e6; b = o / (w * 6) * 1e6; c = v / (w * 40) * 1e6
-  printf "per template-window (processor time, %d windows):\n", w
-  printf "  specified vocabulary (6 templates):               %.2f us\n", a
-  printf "  the same with --scores and --sweep:               %.2f us (%.2fx)\n", b, b / a
-  printf "  20 words, 40 templates, --scores and --sweep:     %.2f us (%.2fx, target <= 1.2)\n", c, c / a
+  printf "per template-window (processor time, best of 3, %d windows):\n", w
+  printf "  specified vocabulary (6 templates, early stop):   %.2f us\n", a
+  printf "  the same with --scores and --sweep (every sum):   %.2f us (%.2fx)\n", b, b / a
+  printf "  20 words, 40 templates, --scores and --sweep:     %.2f us (%.2fx the same outputs, target <= 1.2)\n", c, c / b
 }'
