@@ -21,7 +21,7 @@ namespace {
 // rows shared by overlapping windows, few enough that the block's cost rows
 // stay in cache, and small enough that every thread gets several blocks.
 std::int64_t block_windows(std::int64_t windows, int longest, unsigned threads) {
-    const std::int64_t block = std::clamp<std::int64_t>(4096 / (longest + 1), 1, 8) * dtw_lanes;
+    const std::int64_t block = std::clamp<std::int64_t>(8192 / (longest + 1), 1, 16) * dtw_lanes;
     const std::int64_t per_thread = (windows + 4 * threads - 1) / (4 * threads);
     const std::int64_t groups = (std::min(block, per_thread) + dtw_lanes - 1) / dtw_lanes;
     return std::max<std::int64_t>(1, groups) * dtw_lanes;
