@@ -6,6 +6,8 @@
 
 #include <sys/statvfs.h>
 
+#include <cstdlib>  // mkdtemp
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -32,7 +34,25 @@ base::file_error incomplete(const video_file& video, const std::string& what) {
     return base::file_error("cannot write " + target.string() + ": " + reason);
 }
 
+// A link to `stream` in a new private folder, named like `target`'s file.
+std::filesystem::path link_to_stream(private_folder& folder, const std::filesystem::path& stream,
+                                     const std::filesystem::path& target) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "feltra.XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw base::system_error("cannot make a folder for", pattern, errno);
+    folder.path = pattern;
+    const std::filesystem::path link = folder.path / ("stream" + target.extension().string());
+    std::error_code error;
+    std::filesystem::create_symlink(std::filesystem::absolute(stream), link, error);
+    if (error) throw base::system_error("cannot make a link in", folder.path, error.value());
+    return link;
+}
+
 }  // namespace
+
+private_folder::~private_folder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
 
 int fourcc_of(const std::string& code) {
     if (code.size() != 4) throw base::usage_error("codec '" + code + "' is not a four-character code such as MJPG");
@@ -45,10 +65,21 @@ void open_video(video_file& video, const std::filesystem::path& target, const st
     base::OutputFile& output = video.output.emplace(target);
     // The encoder opens the file by name. A FIFO keeps our descriptor open
     // meanwhile, so that its reader never sees the end of the stream early.
-    if (!output.in_place()) output.release_descriptor();
-    if (!video.writer.open(output.writing_path().string(), cv::CAP_FFMPEG, fourcc, fps, frame_size, true))
+    std::string encoder_path = output.writing_path().string();
+    if (output.in_place()) {
+        encoder_path = link_to_stream(video.stream_link, output.writing_path(), target).string();
+    } else {
+        output.release_descriptor();
+    }
+    if (!video.writer.open(encoder_path, cv::CAP_FFMPEG, fourcc, fps, frame_size, true)) {
+        // MP4 puts its index where the frames begin, so it needs a file it
+        // can go back in; a pipe or device cannot take one.
+        const std::string hint = output.in_place() ? "the extension must name a container that takes this codec and "
+                                                     "can be written as a stream, such as .avi"
+                                                   : "the extension must name a container that takes this codec";
         throw base::file_error("cannot write " + target.string() + ": the video encoder cannot create it with codec " +
-                               codec + " (the extension must name a container that takes this codec)");
+                               codec + " (" + hint + ")");
+    }
 }
 
 void write_frame(video_file& video, const cv::Mat& frame) {

@@ -16,9 +16,23 @@
 
 namespace renderer {
 
+// A private folder, removed with everything in it by its holder.
+struct private_folder {
+    std::filesystem::path path;
+    private_folder() = default;
+    private_folder(const private_folder&) = delete;
+    private_folder& operator=(const private_folder&) = delete;
+    ~private_folder();
+};
+
 struct video_file {
     std::optional<base::OutputFile> output;  // removes an uncommitted temporary
-    cv::VideoWriter writer;                   // declared after output: closes first
+    // An output written in place (a FIFO, a device) reaches the encoder
+    // through a link in this folder, named with the output's extension: the
+    // encoder deletes the file it was opening when it fails, and must never
+    // get the user's FIFO or device by name.
+    private_folder stream_link;
+    cv::VideoWriter writer;  // declared after the files: closes first
     int frames_written = 0;
 };
 

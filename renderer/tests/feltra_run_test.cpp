@@ -215,7 +215,8 @@ TEST(FeltraRun, AKilledRunKeepsTheEarlierOutputsAndTheNextRunClearsUp) {
 }
 
 // A symlinked output is followed: its target gets the new file, the link
-// stays. A FIFO is written in place as the frames come.
+// stays. A FIFO is written in place as the frames come, and one that cannot
+// take the container stays as it was.
 TEST(FeltraRun, ALinkIsFollowedAndAFifoWrittenInPlace) {
     ScratchDir dir, elsewhere;
     write_inputs(dir.path());
@@ -237,6 +238,15 @@ TEST(FeltraRun, ALinkIsFollowedAndAFifoWrittenInPlace) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::is_fifo(dir / "pipe.avi"));
     EXPECT_EQ(decoded_frames(elsewhere / "copy.avi"), 8248);
+
+    // MP4 cannot be streamed: refused, and the FIFO stays.
+    ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0600), 0);
+    const RunResult refused =
+        run_shell(dir.path(), "cat pipe.mp4 >/dev/null & env -u DISPLAY " + shell_quote(FELTRA_PATH) +
+                                  " --no-preview --output pipe.mp4; status=$?; wait; exit $status");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("cannot write pipe.mp4"), std::string::npos) << refused.err;
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.mp4"));
 }
 
 }  // namespace
