@@ -27,24 +27,30 @@ namespace {
 
 // The kernels (dtw_kernels.inc) are written once and built for the x86-64
 // baseline, for AVX2 and for AVX-512, picked at run time.
+#define SPOTTER_KERNEL_WIDTH 2
 namespace base_kernels {
 #include "spotter/dtw_kernels.inc"
 }
+#undef SPOTTER_KERNEL_WIDTH
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SPOTTER_HAVE_X86_KERNELS 1
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#define SPOTTER_KERNEL_WIDTH 4
 namespace avx2_kernels {
 #include "spotter/dtw_kernels.inc"
 }
+#undef SPOTTER_KERNEL_WIDTH
 #pragma GCC pop_options
 #pragma GCC push_options
 #pragma GCC target("avx512f,prefer-vector-width=512")
 #define SPOTTER_KERNELS_AVX512 1
+#define SPOTTER_KERNEL_WIDTH 8
 namespace avx512_kernels {
 #include "spotter/dtw_kernels.inc"
 }
 #undef SPOTTER_KERNELS_AVX512
+#undef SPOTTER_KERNEL_WIDTH
 #pragma GCC pop_options
 #endif
 
