@@ -11,7 +11,7 @@
 #include "base/output_file.h"
 #include "labels/garbage_filter.h"
 #include "labels/label_file.h"
-#include "labels/mapped_input.h"
+#include "labels/input_bytes.h"
 #include "labels/tool_status.h"
 
 namespace {
