@@ -32,7 +32,9 @@ namespace base_kernels {
 #include "spotter/dtw_kernels.inc"
 }
 #undef SPOTTER_KERNEL_WIDTH
-#if defined(__x86_64__) && defined(__GNUC__)
+// GCC's target pragmas only: clang (the fuzzing builds) ignores them and
+// would compile the wide kernels for the baseline, so it gets the baseline.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define SPOTTER_HAVE_X86_KERNELS 1
 #pragma GCC push_options
 #pragma GCC target("avx2")
