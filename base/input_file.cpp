@@ -11,28 +11,11 @@
 namespace base {
 namespace {
 
-class Descriptor {
-public:
-    Descriptor(int fd, bool owned) : fd_(fd), owned_(owned) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0 && owned_) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-    bool owned_;
-};
-
 // Reads into a growing buffer of the caller's: `grow(n)` must make room for at
 // least n bytes and return the buffer's start. Returns the number of bytes read.
 template <typename Grow>
 std::size_t read_all(const std::filesystem::path& path, Grow grow) {
-    const bool standard_input = path == "-";
-    Descriptor file(standard_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC), !standard_input);
-    if (file.get() < 0) throw system_error("cannot open", path, errno);
+    const InputDescriptor file(path);
 
     struct stat info {};
     std::size_t capacity = std::size_t{1} << 16;
@@ -57,6 +40,15 @@ std::size_t read_all(const std::filesystem::path& path, Grow grow) {
 }
 
 }  // namespace
+
+InputDescriptor::InputDescriptor(const std::filesystem::path& path)
+    : fd_(path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)), owned_(path != "-") {
+    if (fd_ < 0) throw system_error("cannot open", path, errno);
+}
+
+InputDescriptor::~InputDescriptor() {
+    if (owned_) ::close(fd_);
+}
 
 std::string input_name(const std::filesystem::path& path) {
     return path == "-" ? std::string("standard input") : path.string();

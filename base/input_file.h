@@ -25,6 +25,21 @@ private:
 };
 FileBytes read_file_bytes(const std::filesystem::path& path);
 
+// An input opened for reading: the file, or standard input for "-". Closes
+// what it opened; throws file_error naming the file when it cannot open it.
+class InputDescriptor {
+public:
+    explicit InputDescriptor(const std::filesystem::path& path);
+    InputDescriptor(const InputDescriptor&) = delete;
+    InputDescriptor& operator=(const InputDescriptor&) = delete;
+    ~InputDescriptor();
+    int get() const noexcept { return fd_; }
+
+private:
+    int fd_;
+    bool owned_;
+};
+
 // The name of an input in messages: "standard input" for "-".
 std::string input_name(const std::filesystem::path& path);
 

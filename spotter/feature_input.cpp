@@ -10,23 +10,7 @@
 namespace spotter {
 namespace {
 
-class descriptor {
-public:
-    explicit descriptor(const std::string& path)
-        : fd_(path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)), owned_(path != "-") {
-        if (fd_ < 0) throw base::system_error("cannot open", path, errno);
-    }
-    descriptor(const descriptor&) = delete;
-    descriptor& operator=(const descriptor&) = delete;
-    ~descriptor() {
-        if (owned_) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-    bool owned_;
-};
+using descriptor = base::InputDescriptor;
 
 // Appends what `fd` holds to `bytes`: up to `want` bytes, or all of it.
 void read_into(int fd, std::string& bytes, std::size_t want, const std::string& name) {

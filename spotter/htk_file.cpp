@@ -60,23 +60,7 @@ void finish(feature_seq& seq, const htk_header& h, std::int64_t whole_frames, co
                     std::to_string(htk_header_bytes) + "-byte header of an HTK parameter file");
 }
 
-class descriptor {
-public:
-    explicit descriptor(const std::string& path)
-        : fd_(path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)), owned_(path != "-") {
-        if (fd_ < 0) throw base::system_error("cannot open", path, errno);
-    }
-    descriptor(const descriptor&) = delete;
-    descriptor& operator=(const descriptor&) = delete;
-    ~descriptor() {
-        if (owned_) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-    bool owned_;
-};
+using descriptor = base::InputDescriptor;
 
 // Reads up to `want` bytes, fewer only at the end of the file.
 std::string read_up_to(int fd, std::size_t want, const std::string& name) {
