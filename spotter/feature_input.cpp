@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace spotter {
@@ -38,12 +37,7 @@ constexpr std::size_t pipe_probe_bytes = std::size_t{1} << 16;
 loaded_features read_feature_file(const std::string& path, std::vector<std::string>* warnings) {
     const std::string name = base::input_name(path);
     const descriptor file(path);
-    struct stat info {};
-    std::int64_t file_bytes = -1;
-    if (::fstat(file.get(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) throw base::system_error("cannot read", path, EISDIR);
-        if (S_ISREG(info.st_mode)) file_bytes = info.st_size;
-    }
+    const std::int64_t file_bytes = regular_file_bytes(file.get(), path);
     std::string first;
     read_into(file.get(), first, htk_header_bytes, name);
     const bool audio_signature = has_audio_signature(first);

@@ -90,15 +90,17 @@ feature_seq read_htk_bytes(std::string_view bytes, const std::string& name, std:
     return seq;
 }
 
+std::int64_t regular_file_bytes(int fd, const std::string& path) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return -1;
+    if (S_ISDIR(info.st_mode)) throw base::system_error("cannot read", path, EISDIR);
+    return S_ISREG(info.st_mode) ? std::int64_t(info.st_size) : -1;
+}
+
 feature_seq read_htk_file(const std::string& path, std::vector<std::string>* warnings) {
     const std::string name = base::input_name(path);
     const descriptor file(path);
-    struct stat info {};
-    std::int64_t file_bytes = -1;
-    if (::fstat(file.get(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) throw base::system_error("cannot read", path, EISDIR);
-        if (S_ISREG(info.st_mode)) file_bytes = info.st_size;
-    }
+    const std::int64_t file_bytes = regular_file_bytes(file.get(), path);
     const std::string first = read_up_to(file.get(), htk_header_bytes, name);
     return read_htk_rest(file.get(), first, file_bytes, name, warnings);
 }

@@ -72,6 +72,10 @@ feature_seq read_htk_bytes(std::string_view bytes, const std::string& name,
                            std::vector<std::string>* warnings = nullptr);
 // "-" reads standard input.
 feature_seq read_htk_file(const std::string& path, std::vector<std::string>* warnings = nullptr);
+// The size of an open input when it is a regular file, -1 for a pipe or a
+// device; a folder is refused, naming `path`.
+std::int64_t regular_file_bytes(int fd, const std::string& path);
+
 // The same for an open file whose first bytes (`first`, the header when
 // there are 12 of them) have been read from `fd` already; `file_bytes` as for
 // checked_htk_header.
