@@ -1,6 +1,6 @@
 #!/bin/bash
 # feltra on the sample recognition output, head nods and trajectories,
-# without the preview window: the Motion JPEG video of the specification and
+# without the preview window: the default Motion JPEG video and
 # an H.264 one to share. Environment: BIN (programs), OUT (demo output folder).
 set -euo pipefail
 dir="$OUT/renderer"
