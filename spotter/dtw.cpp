@@ -9,7 +9,6 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
-#include <sys/mman.h>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -99,33 +98,14 @@ void distance_row(const float* frame, const float* coef_major, std::size_t strid
     active_kernels().distance_row(frame, coef_major, stride, out, count);
 }
 
-namespace {
-
-// Memory for the phased speech in huge pages where the system offers them
-// on request: a few megabytes written once then read by every match would
-// otherwise cost a page fault every 4 KB. Not zero-filled.
-float* allocate_phased(std::size_t values) {
-    constexpr std::size_t huge = std::size_t(2) << 20;
-    const std::size_t bytes = (values * sizeof(float) + huge - 1) / huge * huge;
-    void* p = std::aligned_alloc(huge, bytes);
-    if (!p) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(p, bytes, MADV_HUGEPAGE);  // only advice: no huge pages is fine too
-#endif
-    return static_cast<float*>(p);
-}
-
-void free_phased(float* p) { std::free(p); }
-
-}  // namespace
-
 phased_speech phase_speech(const float* frames, std::int64_t count, int step, int longest) {
     if (step < 1) throw std::invalid_argument("phase_speech: step must be positive");
     phased_speech out;
     out.step = step;
     out.per_phase = (count + step - 1) / step + dtw_lanes + longest / step + 1;
     const std::size_t per_phase = std::size_t(out.per_phase);
-    out.values = {allocate_phased(std::size_t(step) * coefs_per_frame * per_phase), free_phased};
+    const std::size_t bytes = std::size_t(step) * coefs_per_frame * per_phase * sizeof(float);
+    out.values = {static_cast<float*>(base::allocate_huge(bytes)), base::huge_free{bytes}};
     for (int p = 0; p < step; ++p) {
         const std::size_t used = count > p ? std::size_t((count - p + step - 1) / step) : 0;
         for (int k = 0; k < coefs_per_frame; ++k) {
@@ -137,6 +117,25 @@ phased_speech phase_speech(const float* frames, std::int64_t count, int step, in
     }
     return out;
 }
+
+namespace {
+
+// The cells of cost row r that lie on some path to the last cell (L, n).
+// A step goes one row and two columns, one of each, or two rows and one
+// column, so with D rows and E columns left the last cell is reachable
+// exactly when E <= 2D and D <= 2E. Every cell that such a cell reads lies on
+// a path to the end as well, so the fill can leave the others alone: they
+// never reach the final cost. last < first when no cell of the row counts.
+struct cell_band {
+    int first, last;  // columns, first >= 2
+};
+
+cell_band cells_to_end(int r, int L, int n) {
+    const int rows_left = L - r;
+    return {std::max(2, n - 2 * rows_left), n - (rows_left + 1) / 2};
+}
+
+}  // namespace
 
 // The windows advance row by row together, in groups of eight, so that only
 // two distance rows (template frames r-2 and r-1 against the block's speech)
@@ -151,7 +150,8 @@ phased_speech phase_speech(const float* frames, std::int64_t count, int step, in
 // Early stop: costs never decrease along a path (distances are not
 // negative, and rounding a sum to float is monotone), and every cell of row
 // r + 1 comes from rows r and r - 1 or is a barrier, so from row 3 on the
-// smallest cell of the last two rows bounds the final cost from below.
+// smallest cell of the last two rows that lies on a path to the end (or is
+// a border cell) bounds the final cost from below.
 void match_windows(const float* tmpl, int L, int n, const phased_speech& speech, std::int64_t first,
                    std::int64_t windows, float* scores, std::size_t score_stride, dtw_workspace& work,
                    const stop_test& stop) {
@@ -219,6 +219,7 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
         std::swap(dist_prev2, dist_prev1);
         distances(dist_prev1, r - 1);
         double* mins = work.row_min[r % 2].data();
+        const cell_band band = cells_to_end(r, L, n);
         for (std::int64_t g : running) {
             const std::size_t off = std::size_t(g) * dtw_lanes;
             double* cur = row(g, r);
@@ -226,8 +227,8 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
                 cur[i] = dp_barrier;
                 cur[dtw_lanes + i] = r <= 3 ? double(dist_prev1[off + std::size_t(i)]) : double(dp_barrier);
             }
-            kern.fill_lanes(row(g, r - 2), row(g, r - 1), cur, dist_prev2 + off, dist_prev1 + off, span, step, n,
-                            mins + off);
+            kern.fill_lanes(row(g, r - 2), row(g, r - 1), cur, dist_prev2 + off, dist_prev1 + off, span, step,
+                            band.first, band.last, mins + off);
         }
         if (stop && r >= 3 && r < L && (r - 3) % stop_check_rows == 0) {
             const double* other = work.row_min[(r + 1) % 2].data();

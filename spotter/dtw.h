@@ -6,6 +6,8 @@
 // block of windows. Every value is bit-identical to the cell-by-cell
 // recurrence (single-precision running sum in the frame distance, double
 // candidate sums in a fixed order, float stores, strict minimum).
+#include "base/huge_pages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,9 +41,9 @@ void distance_row(const float* frame, const float* coef_major, std::size_t strid
 struct phased_speech {
     int step = 1;
     std::int64_t per_phase = 0;  // elements of each phase, padding included
-    // values[(p * 12 + k) * per_phase + m], in memory of its own (see
-    // phase_speech).
-    std::unique_ptr<float[], void (*)(float*)> values{nullptr, nullptr};
+    // values[(p * 12 + k) * per_phase + m], in huge pages: written once,
+    // then read by every match.
+    std::unique_ptr<float[], base::huge_free> values;
 
     const float* phase(int p) const { return values.get() + std::size_t(p) * 12 * std::size_t(per_phase); }
 };
@@ -52,7 +54,7 @@ phased_speech phase_speech(const float* frames, std::int64_t count, int step, in
 // Scratch space of the matcher, reused from call to call.
 struct dtw_workspace {
     std::vector<float> dist[2];
-    std::vector<double> rows;
+    base::huge_vector<double> rows;
     std::vector<double> row_min[2];
     std::vector<unsigned char> decided;
 };

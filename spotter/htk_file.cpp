@@ -1,5 +1,6 @@
 #include "spotter/htk_file.h"
 
+#include "base/byte_order.h"
 #include "base/input_file.h"
 
 #include <algorithm>
@@ -17,22 +18,29 @@ namespace {
 // is completed with zero bytes before it is converted.
 struct frame_decoder {
     std::size_t samp_size;
-    std::vector<float>& coefs;
+    frame_values& coefs;
     std::int64_t whole_frames = 0;  // frames that were complete in the file
 
+    // The values grow once per block and are converted in place: a push per
+    // value would cost more than the conversion itself.
     void add(std::string_view bytes) {
-        std::size_t at = 0;
-        for (; at + samp_size <= bytes.size(); at += samp_size, ++whole_frames)
-            add_frame(reinterpret_cast<const unsigned char*>(bytes.data() + at));
-        if (at < bytes.size()) {
-            unsigned char cut[htk_frame_bytes] = {};
-            std::memcpy(cut, bytes.data() + at, std::min<std::size_t>(htk_frame_bytes, bytes.size() - at));
-            add_frame(cut);
+        const std::size_t whole = bytes.size() / samp_size;
+        const std::size_t cut = bytes.size() % samp_size;
+        const std::size_t at = coefs.size();
+        coefs.resize(at + (whole + (cut ? 1 : 0)) * coefs_per_frame);
+        float* out = coefs.data() + at;
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (std::size_t f = 0; f < whole; ++f, in += samp_size, out += coefs_per_frame) convert(in, out);
+        whole_frames += std::int64_t(whole);
+        if (cut) {
+            unsigned char last[htk_frame_bytes] = {};
+            std::memcpy(last, in, std::min<std::size_t>(htk_frame_bytes, cut));
+            convert(last, out);
         }
     }
 
-    void add_frame(const unsigned char* frame) {
-        for (int k = 0; k < coefs_per_frame; ++k) coefs.push_back(be32_to_float(frame + 4 * k));
+    static void convert(const unsigned char* frame, float* out) {
+        for (int k = 0; k < coefs_per_frame; ++k) out[k] = base::read_big_endian<float>(frame + 4 * k);
     }
 };
 

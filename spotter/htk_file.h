@@ -8,6 +8,7 @@
 // The header is checked against what the file holds before the body is read,
 // and only the bytes the header promises are read, so memory follows the
 // real size of the file, never an untrusted count.
+#include "base/huge_pages.h"
 #include "base/messages.h"
 
 #include <cstdint>
@@ -31,10 +32,14 @@ struct htk_header {
     std::uint16_t parm_kind = 6;                // MFCC
 };
 
+// Coefficients of frames, in huge pages once they are large: speech is
+// written once and read by every match.
+using frame_values = base::huge_vector<float>;
+
 // A frame sequence; coefficient k of frame f lies at coefs[f * 12 + k].
 struct feature_seq {
     std::int32_t frames = 0;
-    std::vector<float> coefs;
+    frame_values coefs;
     std::int32_t samp_period = htk_standard_period;  // from the header, not trusted for times
 
     const float* frame(std::int64_t f) const { return coefs.data() + f * coefs_per_frame; }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace spotter {
 // The header, then `values` one after the other as big-endian floats: the
 // header's sampSize decides how many make a frame (39 for sampSize 156), and
 // nothing checks that they fill the frames it announces.
-inline std::string htk_bytes(const htk_header& header, const std::vector<float>& values) {
+inline std::string htk_bytes(const htk_header& header, std::span<const float> values) {
     std::string out;
     out.reserve(htk_header_bytes + 4 * values.size());
     base::append_big_endian(out, header.samples);
@@ -34,18 +35,18 @@ inline std::string htk_bytes(const htk_header& header, const std::vector<float>&
 
 // Frames of twelve coefficients under the standard header (MFCC, sampSize 48,
 // 10 ms a frame).
-inline std::string htk_bytes(const std::vector<float>& coefs) {
+inline std::string htk_bytes(std::span<const float> coefs) {
     htk_header header;
     header.samples = std::int32_t(coefs.size() / coefs_per_frame);
     return htk_bytes(header, coefs);
 }
 
 inline void write_htk_file(const std::filesystem::path& path, const htk_header& header,
-                           const std::vector<float>& values) {
+                           std::span<const float> values) {
     base::write_file(path, htk_bytes(header, values));
 }
 
-inline void write_htk_file(const std::filesystem::path& path, const std::vector<float>& coefs) {
+inline void write_htk_file(const std::filesystem::path& path, std::span<const float> coefs) {
     base::write_file(path, htk_bytes(coefs));
 }
 

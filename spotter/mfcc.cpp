@@ -136,7 +136,7 @@ void mfcc_front_end::frame(const double* x, float* out) {
     }
 }
 
-void mfcc_front_end::frames(std::span<const double> samples, std::vector<float>& coefs) {
+void mfcc_front_end::frames(std::span<const double> samples, frame_values& coefs) {
     const std::int64_t n = frame_count(std::int64_t(samples.size()), s_->framing);
     const std::size_t at = coefs.size();
     coefs.resize(at + std::size_t(n) * coefs_per_frame);
@@ -144,9 +144,9 @@ void mfcc_front_end::frames(std::span<const double> samples, std::vector<float>&
         frame(samples.data() + k * s_->framing.shift, coefs.data() + at + std::size_t(k) * coefs_per_frame);
 }
 
-std::vector<float> mfcc_frames(std::span<const double> samples, double rate) {
+frame_values mfcc_frames(std::span<const double> samples, double rate) {
     mfcc_front_end front_end(framing_for_rate(rate));
-    std::vector<float> coefs;
+    frame_values coefs;
     front_end.frames(samples, coefs);
     return coefs;
 }

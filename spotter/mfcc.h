@@ -7,6 +7,8 @@
 //
 // Everything is computed in double precision; only the finished coefficients
 // are rounded to single precision.
+#include "spotter/htk_file.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -50,7 +52,7 @@ public:
     // The 12 coefficients of the W samples from `samples` on, into out[0..11].
     void frame(const double* samples, float* out);
     // Every frame of `samples`, appended to `coefs` (12 values a frame).
-    void frames(std::span<const double> samples, std::vector<float>& coefs);
+    void frames(std::span<const double> samples, frame_values& coefs);
 
 private:
     struct state;
@@ -58,6 +60,6 @@ private:
 };
 
 // Every frame of a whole signal.
-std::vector<float> mfcc_frames(std::span<const double> samples, double rate);
+frame_values mfcc_frames(std::span<const double> samples, double rate);
 
 }  // namespace spotter

@@ -102,7 +102,8 @@ TEST(Dtw, DistanceRowMatchesFrameDistance) {
 
 TEST(Dtw, FastMatchEqualsLiteralOnRandomSequences) {
     struct Sizes { int L, n; } sizes[] = {{3, 3}, {3, 7}, {7, 3}, {4, 4}, {5, 9}, {17, 17},
-                                          {40, 33}, {64, 64}, {80, 80}, {199, 199}, {230, 230}, {250, 120}};
+                                          {40, 33}, {64, 64}, {80, 80}, {199, 199}, {230, 230}, {250, 120},
+                                          {6, 20}, {20, 6}, {30, 90}};
     for_each_kernel_set([&](kernel_set kernels) {
         std::mt19937 rng(11);
         literal::dp_matrix m(260);

@@ -25,10 +25,10 @@ std::string header(std::int32_t frames, std::uint16_t samp_size = 48) {
     return htk_bytes(header_of(frames, samp_size), {});
 }
 
-std::string be_float(float f) { return htk_bytes(header_of(0), {f}).substr(12); }
+std::string be_float(float f) { return htk_bytes(header_of(0), std::span<const float>(&f, 1)).substr(12); }
 
-std::vector<float> counting(int n) {
-    std::vector<float> v(n);
+frame_values counting(int n) {
+    frame_values v(n);
     for (int i = 0; i < n; ++i) v[i] = float(i + 1);
     return v;
 }
@@ -57,7 +57,7 @@ TEST(HtkConversions, BigEndianBytesGiveIntsAndFloats) {
 }
 
 TEST(HtkReader, FramesInFileOrderWhateverThePeriodAndKind) {
-    const std::vector<float> values = counting(24);
+    const frame_values values = counting(24);
     std::string bytes = htk_bytes(values) + "trailing bytes are never read";
     std::vector<std::string> warnings;
     const feature_seq seq = read_htk_bytes(bytes, "two.mfc", &warnings);

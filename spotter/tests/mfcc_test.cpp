@@ -99,7 +99,7 @@ reference_frames numpy_frames(const fs::path& wav) {
     return ref;
 }
 
-void expect_close(const std::vector<float>& got, const std::vector<double>& want) {
+void expect_close(std::span<const float> got, const std::vector<double>& want) {
     ASSERT_EQ(got.size(), want.size());
     int reported = 0;
     for (std::size_t i = 0; i < got.size() && reported < 5; ++i) {
@@ -184,7 +184,7 @@ TEST(FrontEnd, FormatsChannelsAndLongFilesGiveTheFramesOfTheMonoSignal) {
     const int rate = 16000;
     // Longer than the reader's blocks, so that frames straddle them.
     const std::vector<double> mono = chirp(rate, 3 * 65536 + 777);
-    const std::vector<float> want = mfcc_frames(mono, rate);
+    const frame_values want = mfcc_frames(mono, rate);
     std::vector<double> stereo;  // averages to the mono signal
     for (const double v : mono) {
         stereo.push_back(v + 1000);

@@ -13,10 +13,10 @@ struct spotting_set {
     std::vector<feature_seq> templates;
 };
 
-inline feature_seq to_seq(std::vector<float> coefs) {
+inline feature_seq to_seq(const std::vector<float>& coefs) {
     feature_seq s;
     s.frames = std::int32_t(coefs.size() / 12);
-    s.coefs = std::move(coefs);
+    s.coefs.assign(coefs.begin(), coefs.end());
     return s;
 }
 
@@ -41,7 +41,7 @@ inline spotting_set planted_set(unsigned seed, const std::vector<int>& lengths, 
         for (int i = 0; i < t.frames * 12; ++i)
             speech[std::size_t(at) * 12 + i] = t.coefs[i] + float(jitter(rng) * amount);
     }
-    set.speech = to_seq(std::move(speech));
+    set.speech = to_seq(speech);
     return set;
 }
 
