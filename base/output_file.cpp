@@ -2,13 +2,21 @@
 
 #include "base/messages.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/futex.h>
+#include <new>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace base {
@@ -80,6 +88,127 @@ long temporary_pid(std::string_view entry, std::string_view leaf) {
         pid = pid * 10 + (c - '0');
     }
     return pid;
+}
+
+// Freeing the blocks of a big file takes time: on a file system mounted with
+// `discard` the rename that drops a 40 MB file's last link waits about 15 ms
+// for the disk. The replaced file is therefore held open across the rename
+// and its last reference handed to a short-lived helper process, in which the
+// kernel frees it. The helper shares our memory (nothing is copied, unlike a
+// fork, which on large processes costs milliseconds plus a fault on every
+// page written afterwards) and is a grandchild, so it is never our zombie.
+// It closes every other descriptor first, so that nobody reading our output
+// until end of file waits for it. The file has no name by then: a killed
+// helper just drops the last reference.
+constexpr blkcnt_t deferred_release_blocks = (off_t{1} << 20) / 512;
+
+// The file that renaming onto `path` will unlink, held by a descriptor, when
+// freeing it is worth a helper; -1 otherwise. O_PATH needs no read permission.
+int hold_replaced_file(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+        info.st_blocks < deferred_release_blocks) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+#if defined(__x86_64__) && defined(__linux__)
+// The helper runs on our memory with our thread's TLS, so it must not touch
+// errno or anything else of the C library: system calls made directly.
+[[gnu::always_inline]] inline long raw_syscall(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
+    long result;
+    register long r10 asm("r10") = d;
+    asm volatile("syscall"
+                 : "=a"(result)
+                 : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10)
+                 : "rcx", "r11", "memory");
+    return result;
+}
+
+// The helper's stack is the mapping it unmaps, so nothing may touch memory
+// between the unmapping and the exit.
+[[noreturn, gnu::always_inline]] inline void unmap_and_exit(void* base, std::size_t size) {
+    asm volatile(
+        "syscall\n\t"
+        "xor %%edi, %%edi\n\t"
+        "mov %[exit], %%eax\n\t"
+        "syscall"
+        :
+        : "a"(SYS_munmap), "D"(base), "S"(size), [exit] "i"(SYS_exit)
+        : "rcx", "r11", "memory");
+    __builtin_unreachable();
+}
+
+// One mapping holds this record and the stacks of the child and the helper.
+struct Handover {
+    int fd;
+    std::atomic<pid_t> child_tid;  // cleared by the kernel when the child exits
+    bool handed;
+};
+constexpr std::size_t handover_size = 64 * 1024;
+
+// The helper: waits until the child has taken the descriptor out of our
+// table, so that its own copy is the last reference, then drops it.
+__attribute__((no_sanitize("address", "undefined"))) int helper_main(void* arg) {
+    Handover* h = static_cast<Handover*>(arg);
+    if (h->fd > 0) raw_syscall(SYS_close_range, 0, h->fd - 1, 0);
+    raw_syscall(SYS_close_range, h->fd + 1, ~0U, 0);
+    for (pid_t tid; (tid = h->child_tid.load()) != 0;)
+        raw_syscall(SYS_futex, reinterpret_cast<long>(&h->child_tid), FUTEX_WAIT, tid, 0);
+    raw_syscall(SYS_close, h->fd);
+    unmap_and_exit(h, handover_size);
+}
+
+// The child shares our descriptor table and runs while we wait for it: it
+// starts the helper, which gets a copy of the table, then closes the
+// descriptor in ours and exits.
+__attribute__((no_sanitize("address", "undefined"))) int child_main(void* arg) {
+    Handover* h = static_cast<Handover*>(arg);
+    char* const base = reinterpret_cast<char*>(h);
+    if (::clone(helper_main, base + handover_size, CLONE_VM | SIGCHLD, h) > 0) {
+        h->handed = true;  // first: a descriptor left open is better than one closed twice
+        raw_syscall(SYS_close, h->fd);
+    }
+    raw_syscall(SYS_exit_group, 0);
+    return 0;
+}
+
+// Whether the helper took `fd` over; if not, the caller still owns it.
+bool hand_to_helper(int fd) {
+    if (::getpid() == 1) return false;  // orphans would become our own zombies
+    void* const m = ::mmap(nullptr, handover_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
+                           -1, 0);
+    if (m == MAP_FAILED) return false;
+    Handover* const h = new (m) Handover{fd, {-1}, false};
+    char* const child_stack = static_cast<char*>(m) + handover_size / 2;
+    // No signal handler may run on these stacks.
+    sigset_t all, old;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    const int flags = CLONE_VM | CLONE_VFORK | CLONE_FILES | CLONE_CHILD_CLEARTID | SIGCHLD;
+    const pid_t child = ::clone(child_main, child_stack, flags, h, nullptr, nullptr, &h->child_tid);
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (child > 0)
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    if (child > 0 && h->handed) return true;
+    ::munmap(m, handover_size);
+    return false;
+}
+#else
+bool hand_to_helper(int) { return false; }
+#endif
+
+// Drops the replaced file, in a helper when one can be had.
+void release_replaced_file(int fd) {
+    if (fd < 0) return;
+    const int saved = errno;
+    if (!hand_to_helper(fd)) ::close(fd);
+    errno = saved;
 }
 
 }  // namespace
@@ -226,9 +355,15 @@ void OutputFile::commit() {
     const int sync_error = errno;
     if (::close(fd) != 0) throw system_error("cannot write", target_, errno);
     if (!synced) throw system_error("cannot write", target_, sync_error);
-    if (::rename(writing_path_.c_str(), final_path_.c_str()) != 0) throw system_error("cannot write", target_, errno);
+    const int replaced = hold_replaced_file(final_path_);
+    if (::rename(writing_path_.c_str(), final_path_.c_str()) != 0) {
+        const int rename_error = errno;
+        if (replaced >= 0) ::close(replaced);
+        throw system_error("cannot write", target_, rename_error);
+    }
     committed_ = true;
     sync_folder(folder_of(final_path_));
+    release_replaced_file(replaced);
 }
 
 void write_file(const fs::path& path, std::string_view data) {
