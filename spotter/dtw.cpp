@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -93,7 +94,7 @@ constexpr int stop_check_rows = 4;
 
 }  // namespace
 
-void distance_row(const float* frame, const float* coef_major, std::size_t stride, float* out,
+void distance_row(const float* frame, const double* coef_major, std::size_t stride, double* out,
                   std::size_t count) {
     active_kernels().distance_row(frame, coef_major, stride, out, count);
 }
@@ -102,17 +103,19 @@ phased_speech phase_speech(const float* frames, std::int64_t count, int step, in
     if (step < 1) throw std::invalid_argument("phase_speech: step must be positive");
     phased_speech out;
     out.step = step;
-    out.per_phase = (count + step - 1) / step + dtw_lanes + longest / step + 1;
+    // Room for a last group's lanes, and for a run of distances rounded up to
+    // whole vectors.
+    out.per_phase = (count + step - 1) / step + 2 * dtw_lanes + longest / step + 1;
     const std::size_t per_phase = std::size_t(out.per_phase);
-    const std::size_t bytes = std::size_t(step) * coefs_per_frame * per_phase * sizeof(float);
-    out.values = {static_cast<float*>(base::allocate_huge(bytes)), base::huge_free{bytes}};
+    const std::size_t bytes = std::size_t(step) * coefs_per_frame * per_phase * sizeof(double);
+    out.values = {static_cast<double*>(base::allocate_huge(bytes)), base::huge_free{bytes}};
     for (int p = 0; p < step; ++p) {
         const std::size_t used = count > p ? std::size_t((count - p + step - 1) / step) : 0;
         for (int k = 0; k < coefs_per_frame; ++k) {
-            float* dest = out.values.get() + (std::size_t(p) * coefs_per_frame + std::size_t(k)) * per_phase;
+            double* dest = out.values.get() + (std::size_t(p) * coefs_per_frame + std::size_t(k)) * per_phase;
             const float* src = frames + std::size_t(p) * coefs_per_frame + std::size_t(k);
             for (std::size_t m = 0; m < used; ++m) dest[m] = src[m * std::size_t(step) * coefs_per_frame];
-            std::fill(dest + used, dest + per_phase, 0.0f);
+            std::fill(dest + used, dest + per_phase, 0.0);
         }
     }
     return out;
@@ -161,30 +164,37 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
     const int step = speech.step;
     const std::int64_t groups = (windows + dtw_lanes - 1) / dtw_lanes;
     const std::size_t span = std::size_t(groups) * dtw_lanes + std::size_t((n - 1) / step) + 1;
-    if (first < 0 || std::int64_t(first + span) > speech.per_phase)
+    if (first < 0 || std::int64_t(first + span + dtw_lanes) > speech.per_phase)
         throw std::out_of_range("match_windows: windows reach past the speech");
+    // Distances of a phase lie `stride` apart: runs of them are computed in
+    // whole vectors, which may reach past the span.
+    const std::size_t stride = span + dtw_lanes;
     const std::size_t row_len = std::size_t(n + 1) * dtw_lanes;
     const std::size_t lanes = std::size_t(groups) * dtw_lanes;
-    for (auto& d : work.dist) d.resize(std::size_t(step) * span);
+    for (auto& d : work.dist) d.resize(std::size_t(step) * stride);
     for (auto& m : work.row_min) m.resize(lanes);
     work.rows.resize(std::size_t(groups) * 3 * row_len);
     work.decided.assign(lanes, 0);
 
     auto row = [&](std::int64_t g, int r) { return work.rows.data() + (std::size_t(g) * 3 + r % 3) * row_len; };
-    // Only the elements that the running groups read.
+    // Only the elements that the running groups read: columns lo..hi of
+    // their windows, in every phase.
     std::vector<std::int64_t> running;
-    auto distances = [&](float* out, int frame) {
-        const std::size_t reach = dtw_lanes + std::size_t((n - 1) / step) + 1;
+    auto distances = [&](double* out, int frame, int lo, int hi) {
+        const std::size_t start = std::size_t(lo / step), reach = dtw_lanes + std::size_t(hi / step);
         std::size_t done = 0;
         for (std::size_t i = 0; i < running.size();) {
-            const std::size_t from = std::max(done, std::size_t(running[i]) * dtw_lanes);
+            const std::size_t from = std::max(done, std::size_t(running[i]) * dtw_lanes + start);
             std::size_t to = std::size_t(running[i]) * dtw_lanes + reach;
-            for (++i; i < running.size() && std::size_t(running[i]) * dtw_lanes <= to; ++i)
+            for (++i; i < running.size() && std::size_t(running[i]) * dtw_lanes + start <= to; ++i)
                 to = std::size_t(running[i]) * dtw_lanes + reach;
+            if (to <= from) continue;
+            // Whole vectors: a last, partly used one costs as much as one distance.
+            const std::size_t count = (to - from + dtw_lanes - 1) / dtw_lanes * dtw_lanes;
             for (int p = 0; p < step; ++p)
                 kern.distance_row(tmpl + std::size_t(frame) * coefs_per_frame, speech.phase(p) + first + from,
-                                  std::size_t(speech.per_phase), out + std::size_t(p) * span + from, to - from);
-            done = to;
+                                  std::size_t(speech.per_phase), out + std::size_t(p) * stride + from, count);
+            done = from + count;
         }
     };
     // A group runs while one of its lanes is undecided; lanes past the last
@@ -202,9 +212,17 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
     for (std::int64_t g = 0; g < groups; ++g)
         if (!stop || look(g, [](std::size_t) { return 0.0f; })) running.push_back(g);
 
-    float* dist_prev2 = work.dist[0].data();
-    float* dist_prev1 = work.dist[1].data();
-    if (!running.empty()) distances(dist_prev1, 0);
+    double* dist_prev2 = work.dist[0].data();
+    double* dist_prev1 = work.dist[1].data();
+    // Template frame f is the later frame of cost row f + 1 and the earlier
+    // one of row f + 2; frames 0 to 2 also give the seeds in column 0.
+    auto columns_of_frame = [&](int f) {
+        const int r = f + 1;
+        const int lo = r <= 3 ? 0 : cells_to_end(r, L, n).first - 2;
+        const int hi = r < L ? cells_to_end(r + 1, L, n).last - 1 : n - 1;
+        return std::pair{lo, std::max(hi, f == 0 ? 2 : 0)};
+    };
+    if (!running.empty()) distances(dist_prev1, 0, 0, columns_of_frame(0).second);
     for (std::int64_t g : running) {
         std::fill_n(row(g, 0), row_len, double(dp_barrier));
         double* r1 = row(g, 1);
@@ -212,12 +230,13 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
         for (int c = 1; c <= 3; ++c)
             for (int i = 0; i < dtw_lanes; ++i)
                 r1[std::size_t(c) * dtw_lanes + std::size_t(i)] =
-                    dist_prev1[std::size_t((c - 1) % step) * span + std::size_t(g) * dtw_lanes + std::size_t(i) +
+                    dist_prev1[std::size_t((c - 1) % step) * stride + std::size_t(g) * dtw_lanes + std::size_t(i) +
                                std::size_t((c - 1) / step)];
     }
     for (int r = 2; r <= L && !running.empty(); ++r) {
         std::swap(dist_prev2, dist_prev1);
-        distances(dist_prev1, r - 1);
+        const auto [lo, hi] = columns_of_frame(r - 1);
+        distances(dist_prev1, r - 1, lo, hi);
         double* mins = work.row_min[r % 2].data();
         const cell_band band = cells_to_end(r, L, n);
         for (std::int64_t g : running) {
@@ -225,9 +244,9 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
             double* cur = row(g, r);
             for (int i = 0; i < dtw_lanes; ++i) {
                 cur[i] = dp_barrier;
-                cur[dtw_lanes + i] = r <= 3 ? double(dist_prev1[off + std::size_t(i)]) : double(dp_barrier);
+                cur[dtw_lanes + i] = r <= 3 ? dist_prev1[off + std::size_t(i)] : double(dp_barrier);
             }
-            kern.fill_lanes(row(g, r - 2), row(g, r - 1), cur, dist_prev2 + off, dist_prev1 + off, span, step,
+            kern.fill_lanes(row(g, r - 2), row(g, r - 1), cur, dist_prev2 + off, dist_prev1 + off, stride, step,
                             band.first, band.last, mins + off);
         }
         if (stop && r >= 3 && r < L && (r - 3) % stop_check_rows == 0) {
@@ -251,8 +270,8 @@ bool select_kernels(kernel_set set) {
     return k.has_value();
 }
 
-std::vector<float> coefficient_major(const float* frames, std::int64_t count) {
-    std::vector<float> out(std::size_t(count) * coefs_per_frame);
+std::vector<double> coefficient_major(const float* frames, std::int64_t count) {
+    std::vector<double> out(std::size_t(count) * coefs_per_frame);
     for (std::int64_t t = 0; t < count; ++t)
         for (int k = 0; k < coefs_per_frame; ++k)
             out[std::size_t(k) * std::size_t(count) + std::size_t(t)] = frames[t * coefs_per_frame + k];

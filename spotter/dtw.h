@@ -28,8 +28,10 @@ float frame_distance(const float* a, const float* b);
 
 // out[t] = frame_distance(frame, speech frame t) for t < count, where the
 // speech is stored coefficient-major: coefficient k of frame t at
-// coef_major[k * stride + t].
-void distance_row(const float* frame, const float* coef_major, std::size_t stride, float* out,
+// coef_major[k * stride + t]. Speech values and distances are held in
+// double precision (each the exact value of a float), because converting
+// between the two precisions costs more than the arithmetic.
+void distance_row(const float* frame, const double* coef_major, std::size_t stride, double* out,
                   std::size_t count);
 
 // Speech frames split by phase: frame t = step * m + p is element m of phase
@@ -43,9 +45,9 @@ struct phased_speech {
     std::int64_t per_phase = 0;  // elements of each phase, padding included
     // values[(p * 12 + k) * per_phase + m], in huge pages: written once,
     // then read by every match.
-    std::unique_ptr<float[], base::huge_free> values;
+    std::unique_ptr<double[], base::huge_free> values;
 
-    const float* phase(int p) const { return values.get() + std::size_t(p) * 12 * std::size_t(per_phase); }
+    const double* phase(int p) const { return values.get() + std::size_t(p) * 12 * std::size_t(per_phase); }
 };
 
 // `longest` is the longest window that will be matched.
@@ -53,7 +55,7 @@ phased_speech phase_speech(const float* frames, std::int64_t count, int step, in
 
 // Scratch space of the matcher, reused from call to call.
 struct dtw_workspace {
-    std::vector<float> dist[2];
+    std::vector<double> dist[2];
     base::huge_vector<double> rows;
     std::vector<double> row_min[2];
     std::vector<unsigned char> decided;
@@ -82,6 +84,6 @@ enum class kernel_set { baseline, avx2, avx512 };
 bool select_kernels(kernel_set set);
 
 // Speech frames rearranged coefficient-major (12 rows of `frames` values).
-std::vector<float> coefficient_major(const float* frames, std::int64_t count);
+std::vector<double> coefficient_major(const float* frames, std::int64_t count);
 
 }  // namespace spotter

@@ -91,10 +91,10 @@ TEST(Dtw, DistanceRowMatchesFrameDistance) {
             const auto frame = random_frames(rng, 1, kind);
             const auto speech = random_frames(rng, count, kind);
             const auto coef_major = coefficient_major(speech.data(), count);
-            std::vector<float> row(count);
+            std::vector<double> row(count);
             distance_row(frame.data(), coef_major.data(), count, row.data(), count);
             for (int t = 0; t < count; ++t)
-                ASSERT_TRUE(same_value(row[t], literal::frame_distance(frame.data(), &speech[t * 12])))
+                ASSERT_TRUE(same_value(float(row[t]), literal::frame_distance(frame.data(), &speech[t * 12])))
                     << "frame " << t << " kernels " << int(kernels);
         }
     });
