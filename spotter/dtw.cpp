@@ -109,13 +109,17 @@ phased_speech phase_speech(const float* frames, std::int64_t count, int step, in
     const std::size_t per_phase = std::size_t(out.per_phase);
     const std::size_t bytes = std::size_t(step) * coefs_per_frame * per_phase * sizeof(double);
     out.values = {static_cast<double*>(base::allocate_huge(bytes)), base::huge_free{bytes}};
+    // The frames are read once, in order, and scattered to the phases' rows.
+    double* values = out.values.get();
+    for (std::int64_t t = 0; t < count; ++t) {
+        double* dest = values + std::size_t(t % step) * coefs_per_frame * per_phase + std::size_t(t / step);
+        for (int k = 0; k < coefs_per_frame; ++k) dest[std::size_t(k) * per_phase] = frames[t * coefs_per_frame + k];
+    }
     for (int p = 0; p < step; ++p) {
         const std::size_t used = count > p ? std::size_t((count - p + step - 1) / step) : 0;
         for (int k = 0; k < coefs_per_frame; ++k) {
-            double* dest = out.values.get() + (std::size_t(p) * coefs_per_frame + std::size_t(k)) * per_phase;
-            const float* src = frames + std::size_t(p) * coefs_per_frame + std::size_t(k);
-            for (std::size_t m = 0; m < used; ++m) dest[m] = src[m * std::size_t(step) * coefs_per_frame];
-            std::fill(dest + used, dest + per_phase, 0.0);
+            double* row = values + (std::size_t(p) * coefs_per_frame + std::size_t(k)) * per_phase;
+            std::fill(row + used, row + per_phase, 0.0);
         }
     }
     return out;
