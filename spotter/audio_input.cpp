@@ -1,12 +1,14 @@
 #include "spotter/audio_input.h"
 
+#include "base/input_file.h"
+#include "spotter/sndfile_library.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +30,7 @@ public:
     sound_file(const sound_file&) = delete;
     sound_file& operator=(const sound_file&) = delete;
     ~sound_file() {
-        if (file_) sf_close(file_);
+        if (file_) sndfile().close(file_);
     }
     SNDFILE* get() const { return file_; }
 
@@ -57,9 +59,9 @@ audio_features frames_of(SNDFILE* file, const SF_INFO& info, const std::string& 
     std::vector<double> pending;  // mono samples from the next frame's start on
     const double scale = 32768.0 / info.channels;
     for (;;) {
-        const sf_count_t got = sf_readf_double(file, block.data(), block_frames);
-        if (got < 0 || sf_error(file) != SF_ERR_NO_ERROR)
-            throw htk_error(name + ": cannot read the audio: " + sf_strerror(file));
+        const sf_count_t got = sndfile().readf_double(file, block.data(), block_frames);
+        if (got < 0 || sndfile().error(file) != SF_ERR_NO_ERROR)
+            throw htk_error(name + ": cannot read the audio: " + sndfile().strerror(file));
         if (got == 0) break;
         for (sf_count_t i = 0; i < got; ++i) {
             const double* at = block.data() + i * info.channels;
@@ -112,9 +114,9 @@ struct memory_source {
 
 std::optional<audio_features> read_audio_fd(int fd, const std::string& name, std::string& why_not) {
     SF_INFO info{};
-    const sound_file file(sf_open_fd(fd, SFM_READ, &info, SF_FALSE));
+    const sound_file file(sndfile().open_fd(fd, SFM_READ, &info, SF_FALSE));
     if (!file.get()) {
-        why_not = sf_strerror(nullptr);
+        why_not = sndfile().strerror(nullptr);
         return std::nullopt;
     }
     return frames_of(file.get(), info, name);
@@ -125,8 +127,8 @@ bool opens_as_audio(std::string_view bytes, std::string& why_not) {
                      &memory_source::tell};
     memory_source source{bytes};
     SF_INFO info{};
-    const sound_file file(sf_open_virtual(&io, SFM_READ, &info, &source));
-    if (!file.get()) why_not = sf_strerror(nullptr);
+    const sound_file file(sndfile().open_virtual(&io, SFM_READ, &info, &source));
+    if (!file.get()) why_not = sndfile().strerror(nullptr);
     return file.get() != nullptr;
 }
 
@@ -136,27 +138,45 @@ std::optional<audio_features> read_audio_bytes(std::string_view bytes, const std
                      &memory_source::tell};
     memory_source source{bytes};
     SF_INFO info{};
-    const sound_file file(sf_open_virtual(&io, SFM_READ, &info, &source));
+    const sound_file file(sndfile().open_virtual(&io, SFM_READ, &info, &source));
     if (!file.get()) {
-        why_not = sf_strerror(nullptr);
+        why_not = sndfile().strerror(nullptr);
         return std::nullopt;
     }
     return frames_of(file.get(), info, name);
 }
 
+namespace {
+
+// Whether the first bytes of a file are plain ASCII text. Every audio format
+// begins with binary header fields or samples within that much, so such a
+// file is not asked of libsndfile, which is then not loaded for the text
+// files that korvid replaces on every run.
+bool starts_as_text(int fd) {
+    char head[4096];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    if (got < 0) return false;
+    return std::all_of(head, head + got, [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 0x20 && u < 0x7f) || u == '\t' || u == '\n' || u == '\r';
+    });
+}
+
+}  // namespace
+
 bool holds_audio(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool audio = false;
-    {
-        SF_INFO sound{};
-        const sound_file file(sf_open_fd(fd, SFM_READ, &sound, SF_FALSE));
-        audio = file.get() != nullptr;
+    std::optional<base::InputDescriptor> file;
+    try {
+        file.emplace(path);
+    } catch (const base::file_error&) {
+        return false;  // what cannot be read is not refused for being audio
     }
-    ::close(fd);
-    return audio;
+    if (starts_as_text(file->get())) return false;
+    SF_INFO sound{};
+    const sound_file opened(sndfile().open_fd(file->get(), SFM_READ, &sound, SF_FALSE));
+    return opened.get() != nullptr;
 }
 
 }  // namespace spotter
