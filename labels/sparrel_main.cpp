@@ -1,7 +1,4 @@
 // sparrel INPUT OUTPUT: copies a label file without its garbage and silence lines.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <exception>
 #include <optional>
 #include <string>
@@ -9,6 +6,7 @@
 #include "base/command_line.h"
 #include "base/input_file.h"
 #include "base/output_file.h"
+#include "labels/background_writer.h"
 #include "labels/garbage_filter.h"
 #include "labels/label_file.h"
 #include "labels/input_bytes.h"
@@ -26,36 +24,27 @@ constexpr const char* description =
     "may be INPUT itself; it is replaced only when the copy is complete. \"-\" is\n"
     "standard input or output.";
 
-// Written in place (a pipe, a terminal), output cannot be taken back: it goes
-// out only once the whole input has been read as label lines.
-//
-// Into a new file, each block written is handed to the disk at once, so that
-// the disk works while the rest is filtered and the final sync has little
-// left to wait for.
+// Written in place (a pipe, a terminal), output cannot be taken back: it is
+// held in memory and goes out only once the whole input has been read as
+// label lines.
 struct HeldOutput {
     base::OutputFile& file;
-    int writeback = -1;  // the temporary file again, only to start its writeback
-    off_t written = 0;
-
-    explicit HeldOutput(base::OutputFile& f) : file(f) {
-        if (!file.in_place()) writeback = ::open(file.writing_path().c_str(), O_WRONLY | O_CLOEXEC);
-    }
-    HeldOutput(const HeldOutput&) = delete;
-    HeldOutput& operator=(const HeldOutput&) = delete;
-    ~HeldOutput() {
-        if (writeback >= 0) ::close(writeback);
-    }
     std::string& buffer() noexcept { return file.buffer(); }
-    void flush_if_full() {
-        if (file.in_place()) return;
-        const std::size_t held = file.buffer().size();
-        file.flush_if_full();
-        if (file.buffer().size() >= held) return;
-        // A hint only: without it the final sync does the same work later.
-        if (writeback >= 0) ::sync_file_range(writeback, written, static_cast<off_t>(held), SYNC_FILE_RANGE_WRITE);
-        written += static_cast<off_t>(held);
-    }
+    void flush_if_full() noexcept {}
 };
+
+// Filters `input` into `output`: a new file block by block as the filter
+// goes, anything written in place all at once at the end.
+void filter_into(std::string_view input, const std::string& name, base::OutputFile& output) {
+    if (output.in_place()) {
+        HeldOutput held{output};
+        labels::filter_garbage_and_silence(input, name, held);
+        return;
+    }
+    labels::BackgroundWriter writer(output);
+    labels::filter_garbage_and_silence(input, name, writer);
+    writer.finish();
+}
 
 }  // namespace
 
@@ -77,8 +66,7 @@ int main(int argc, char** argv) {
 
     try {
         base::OutputFile output(output_file);
-        HeldOutput held(output);
-        labels::filter_garbage_and_silence(input->view(), base::input_name(input_file), held);
+        filter_into(input->view(), base::input_name(input_file), output);
         output.commit();
     } catch (const labels::format_error& e) {
         return labels::refused("sparrel", e);
