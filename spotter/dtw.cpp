@@ -89,9 +89,6 @@ kernels& active_kernels() {
     return k;
 }
 
-// Rows between two looks at the lower bounds of an early stop.
-constexpr int stop_check_rows = 4;
-
 }  // namespace
 
 void distance_row(const float* frame, const double* coef_major, std::size_t stride, double* out,
@@ -161,7 +158,7 @@ cell_band cells_to_end(int r, int L, int n) {
 // a border cell) bounds the final cost from below.
 void match_windows(const float* tmpl, int L, int n, const phased_speech& speech, std::int64_t first,
                    std::int64_t windows, float* scores, std::size_t score_stride, dtw_workspace& work,
-                   const stop_test& stop) {
+                   const early_stop* stop) {
     if (L < 3 || n < 3) throw std::invalid_argument("match_windows: sequences need at least 3 frames");
     if (windows <= 0) return;
     const kernels& kern = active_kernels();
@@ -207,7 +204,10 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
         bool open = false;
         for (int i = 0; i < dtw_lanes; ++i) {
             const std::size_t lane = std::size_t(g) * dtw_lanes + std::size_t(i);
-            if (!work.decided[lane]) work.decided[lane] = stop(first + std::int64_t(lane), lower_bound(lane));
+            if (!work.decided[lane]) {
+                const float bound = lower_bound(lane);
+                work.decided[lane] = bound >= stop->floor[lane] && stop->settled(first + std::int64_t(lane), bound);
+            }
             open = open || !work.decided[lane];
         }
         return open;
@@ -253,7 +253,7 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
             kern.fill_lanes(row(g, r - 2), row(g, r - 1), cur, dist_prev2 + off, dist_prev1 + off, stride, step,
                             band.first, band.last, mins + off);
         }
-        if (stop && r >= 3 && r < L && (r - 3) % stop_check_rows == 0) {
+        if (stop && r >= 3 && r < L) {
             const double* other = work.row_min[(r + 1) % 2].data();
             std::erase_if(running, [&](std::int64_t g) {
                 return !look(g, [&](std::size_t lane) { return float(std::min(mins[lane], other[lane])); });

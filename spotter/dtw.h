@@ -61,17 +61,22 @@ struct dtw_workspace {
     std::vector<unsigned char> decided;
 };
 
-// Early stop: called with a window and a lower bound of its cost (0 before
-// the match starts); returns true once no cost at or above that bound could
-// matter, and the window's match may stop. A stopped window scores +inf.
-using stop_test = std::function<bool(std::int64_t window, float lower_bound)>;
+// Early stop of a batch of windows. While a lower bound of window w's cost
+// (0 before the match starts) is below floor[w], its match certainly goes
+// on; from there on settled(first + w, bound) is asked, which returns true
+// once no cost at or above the bound could matter: the window's match stops
+// and it scores +inf.
+struct early_stop {
+    const double* floor = nullptr;
+    std::function<bool(std::int64_t window, float lower_bound)> settled;
+};
 
 // Matches one template (L frames, frame-major) against `windows` windows of
 // n frames, window first + w starting at speech frame (first + w) * step;
 // window w's cost goes to scores[w * score_stride]. Needs L >= 3 and n >= 3.
 void match_windows(const float* tmpl, int L, int n, const phased_speech& speech, std::int64_t first,
                    std::int64_t windows, float* scores, std::size_t score_stride, dtw_workspace& work,
-                   const stop_test& stop = {});
+                   const early_stop* stop = nullptr);
 
 // One match of a template (L frames) against a window (n frames), both
 // frame-major. Needs L >= 3 and n >= 3.

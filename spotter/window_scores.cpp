@@ -3,6 +3,8 @@
 #include "spotter/dtw.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -70,6 +72,28 @@ bool words_settled(const std::vector<const vocabulary_word*>& words, const std::
     return true;
 }
 
+// A cost below which template k's score of window w certainly leaves one
+// of its words unsettled, so that words_settled need only be asked from
+// there on. A word's sum with the score in k's c places is c * score plus
+// its other terms; the margin covers the rounding of the sum's additions.
+double settle_floor(const std::vector<const vocabulary_word*>& words, const std::vector<int>& rank,
+                    const window_scores& scores, std::int64_t w, int k) {
+    double floor = -std::numeric_limits<double>::infinity();
+    for (const vocabulary_word* word : words) {
+        double others = 0;
+        int places = 0;
+        for (int t : word->templates) {
+            if (t == k) ++places;
+            else if (rank[std::size_t(t)] < rank[std::size_t(k)]) others += double(scores.at(w, t));
+        }
+        if (std::isnan(others)) return std::numeric_limits<double>::infinity();  // it never settles
+        if (std::isinf(others)) continue;  // settled whatever the score
+        const double margin = (std::fabs(word->threshold) + others) * 0x1p-40;
+        floor = std::max(floor, (word->threshold - others) / places - margin);
+    }
+    return floor;
+}
+
 }  // namespace
 
 window_scores score_windows(const feature_seq& speech, const std::vector<feature_seq>& templates,
@@ -99,20 +123,22 @@ window_scores score_windows(const feature_seq& speech, const std::vector<feature
     auto worker = [&] {
         try {
             dtw_workspace work;
+            std::vector<double> floors(std::size_t(block), 0.0);
             for (std::int64_t b; (b = next_block.fetch_add(1)) < blocks;) {
                 const std::int64_t w0 = b * block;
                 const std::int64_t count = std::min(block, windows - w0);
                 for (const int ordered : order) {
                     const auto k = std::size_t(ordered);
                     const feature_seq& t = templates[k];
-                    stop_test stop;
+                    early_stop stop{floors.data(), [&, k](std::int64_t w, float bound) {
+                                        return words_settled(words[k], rank, scores, w, int(k), bound);
+                                    }};
                     if (stop_for)
-                        stop = [&, k](std::int64_t w, float bound) {
-                            return words_settled(words[k], rank, scores, w, int(k), bound);
-                        };
+                        for (std::int64_t w = 0; w < count; ++w)
+                            floors[std::size_t(w)] = settle_floor(words[k], rank, scores, w0 + w, int(k));
                     match_windows(t.coefs.data(), t.frames, t.frames, phased, w0, count,
                                   scores.values.data() + std::size_t(w0) * templates.size() + k,
-                                  templates.size(), work, stop);
+                                  templates.size(), work, stop_for ? &stop : nullptr);
                 }
             }
         } catch (...) {
