@@ -11,7 +11,7 @@
 namespace base {
 
 // Requests of at least this many bytes go to huge pages.
-constexpr std::size_t huge_page_threshold = std::size_t(256) << 10;
+constexpr std::size_t huge_page_threshold = std::size_t(128) << 10;
 
 // Never null: throws std::bad_alloc. Not zero-filled.
 void* allocate_huge(std::size_t bytes);

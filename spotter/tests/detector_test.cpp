@@ -107,7 +107,7 @@ TEST(Detector, ARunsFirstWindowIsItsBestWhateverTheThreshold) {
         EXPECT_EQ(starts, c.starts) << c.threshold;
     }
     const vocabulary v = parse_vocabulary("HIGH 20000 a.mfc\n", "v.txt");
-    const detections d = detect_words(word_sums{std::int64_t(sums.size()), sums}, v);
+    const detections d = detect_words(word_sums{std::int64_t(sums.size()), {sums.begin(), sums.end()}}, v);
     ASSERT_EQ(d.found.size(), 2u);
     EXPECT_EQ(d.found[0].sum, 14000);
     EXPECT_EQ(format_detection(d.found[1]), "2000000 HIGH\n");
