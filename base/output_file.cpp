@@ -324,6 +324,7 @@ void OutputFile::flush() {
 
 void OutputFile::write_all(std::string_view data) {
     if (fd_ < 0) throw file_error("cannot write " + target_.string() + ": the file was handed to another writer");
+    written_ = written_ || !data.empty();
     std::size_t written = 0;
     while (written < data.size()) {
         const ssize_t put = ::write(fd_, data.data() + written, data.size() - written);
@@ -333,6 +334,15 @@ void OutputFile::write_all(std::string_view data) {
         }
         written += static_cast<std::size_t>(put);
     }
+}
+
+void OutputFile::restart() {
+    buffer_.clear();
+    if (fd_ < 0) throw file_error("cannot write " + target_.string() + ": the file was handed to another writer");
+    if (!written_) return;
+    if (in_place_) throw file_error("cannot write " + target_.string() + " anew: part of it has gone out");
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) throw system_error("cannot write", target_, errno);
+    written_ = false;
 }
 
 void OutputFile::release_descriptor() {

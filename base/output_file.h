@@ -39,6 +39,10 @@ public:
     void flush();
     // Writes what is left, syncs, closes and renames over the target.
     void commit();
+    // Drops what has been written so far, for a writer that must start over:
+    // the buffer is emptied and the temporary file cut to nothing. Output
+    // written in place cannot be taken back: file_error if some has gone out.
+    void restart();
 
     // The name the user gave, for messages.
     const std::filesystem::path& target() const noexcept { return target_; }
@@ -63,6 +67,7 @@ private:
     bool in_place_ = false;
     bool owns_fd_ = true;  // false for standard output
     bool committed_ = false;
+    bool written_ = false;  // whether anything has gone out
     std::string buffer_;
 };
 

@@ -31,10 +31,34 @@ std::size_t after_bom(std::string_view text) noexcept { return text.starts_with(
 }  // namespace
 
 LabelReader::LabelReader(std::string_view text, std::string name) : text_(text), name_(std::move(name)) {
+    read_header();
+}
+
+LabelReader::LabelReader(TextParts& parts, std::string name) : name_(std::move(name)), parts_(&parts) {
+    more_parts_ = parts_->next(text_);
+    read_header();
+}
+
+// The first part holds the whole first line.
+void LabelReader::read_header() noexcept {
     pos_ = after_bom(text_);
     if (text_.substr(pos_).starts_with(mlf_header_line)) {
         mlf_ = true;
         pos_ = std::min(line_end(pos_) + 1, text_.size());
+    }
+}
+
+bool LabelReader::content_ahead() {
+    for (;;) {
+        while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+        if (pos_ < text_.size()) return true;
+        if (!more_parts_) return false;
+        std::string_view part;
+        more_parts_ = parts_->next(part);
+        if (!more_parts_) return false;
+        offset_ += text_.size();
+        text_ = part;
+        pos_ = 0;
     }
 }
 
@@ -44,7 +68,8 @@ std::size_t LabelReader::line_end(std::size_t from) const noexcept {
 }
 
 void LabelReader::fail(std::size_t line_begin, const std::string& what) const {
-    const auto number = 1 + std::count(text_.begin(), text_.begin() + line_begin, '\n');
+    const std::size_t number = 1 + (parts_ ? parts_->line_breaks_before(offset_ + line_begin)
+                                           : static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + line_begin, '\n')));
     std::string_view line = trimmed(text_.substr(line_begin, line_end(line_begin) - line_begin));
     const bool cut = line.size() > quoted_length;
     if (cut) line = line.substr(0, quoted_length);
@@ -61,16 +86,15 @@ bool LabelReader::next_list() {
     while (next_line(rest)) {
     }
     if (!mlf_) {
-        if (lists_started_++ == 0) return in_list_ = true;
-        if (!at_end()) {
-            std::size_t p = pos_;
-            while (is_space(text_[p])) ++p;
-            fail(p, "text after the \".\" that ends the one list of a label file without the #!MLF!# header");
+        if (lists_started_++ == 0) {
+            ++lists_;
+            return in_list_ = true;
         }
+        if (content_ahead())
+            fail(pos_, "text after the \".\" that ends the one list of a label file without the #!MLF!# header");
         return false;
     }
-    while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
-    if (pos_ == text_.size()) return false;
+    if (!content_ahead()) return false;
 
     const std::size_t begin = pos_, end = line_end(begin);
     const std::string_view line = trimmed(text_.substr(begin, end - begin));
@@ -83,21 +107,20 @@ bool LabelReader::next_list() {
     pattern_ = line;
     pos_ = std::min(end + 1, text_.size());
     ++lists_started_;
+    ++lists_;
     return in_list_ = true;
 }
 
 // The hot loop of sparrel: one pass over the line's bytes, no copies.
 bool LabelReader::next_line(LabelLine& line) {
     if (!in_list_) return false;
-    const char* const d = text_.data();
-    const std::size_t n = text_.size();
-    std::size_t p = pos_;
-    while (p < n && is_space(d[p])) ++p;  // leading white space and blank lines
-    if (p == n) {
-        pos_ = n;
+    if (!content_ahead()) {  // past leading white space and blank lines
         in_list_ = false;
         return false;
     }
+    const char* const d = text_.data();
+    const std::size_t n = text_.size();
+    std::size_t p = pos_;
     const std::size_t begin = p;
     auto word_at = [&](std::size_t from) {
         std::size_t to = from;
@@ -164,14 +187,18 @@ bool LabelReader::next_plain_line(std::string_view& whole, std::string_view& lab
     return true;
 }
 
-bool has_several_lists(std::string_view text) noexcept {
-    const std::size_t start = after_bom(text);
-    if (!text.substr(start).starts_with(mlf_header_line)) return false;
+namespace {
+
+// Whether the first "." standing alone at the start of a line after `from`
+// has more than white space after its line. A line starts after a line feed
+// that lies after `bound`.
+bool more_after_first_dot_line(std::string_view text, std::size_t bound, std::size_t from) noexcept {
+    const std::size_t start = bound;
     const char* const d = text.data();
     const std::size_t n = text.size();
-    // The first "." that stands alone at the start of a line; dots are rare
-    // elsewhere (a score's decimal point), so they are what is searched for.
-    std::size_t p = start + mlf_header_line.size();
+    // Dots are rare elsewhere (a score's decimal point), so they are what is
+    // searched for.
+    std::size_t p = from;
     for (;;) {
         const void* dot = std::memchr(d + p, '.', n - p);
         if (!dot) return false;
@@ -184,6 +211,24 @@ bool has_several_lists(std::string_view text) noexcept {
     }
     while (p < n && d[p] != '\n') ++p;
     return !std::all_of(text.begin() + p, text.end(), is_space);
+}
+
+}  // namespace
+
+bool has_several_lists(std::string_view text) noexcept {
+    const std::size_t start = after_bom(text);
+    if (!text.substr(start).starts_with(mlf_header_line)) return false;
+    return more_after_first_dot_line(text, start, start + mlf_header_line.size());
+}
+
+bool shows_list_after_dot(std::string_view piece) noexcept {
+    const void* lf = std::memchr(piece.data(), '\n', piece.size());
+    if (!lf) return false;
+    const std::size_t first_line_feed = static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data());
+    // A "." line ending the piece may go on beyond it ("." then "5"): only a
+    // line break after the dot's line shows where that line ends.
+    const std::size_t last_line_feed = piece.rfind('\n');
+    return more_after_first_dot_line(piece.substr(0, last_line_feed + 1), first_line_feed, first_line_feed + 1);
 }
 
 bool parse_number(std::string_view word, double& value) {

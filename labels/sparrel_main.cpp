@@ -9,7 +9,7 @@
 #include "labels/background_writer.h"
 #include "labels/garbage_filter.h"
 #include "labels/label_file.h"
-#include "labels/input_bytes.h"
+#include "labels/input_parts.h"
 #include "labels/tool_status.h"
 
 namespace {
@@ -34,16 +34,19 @@ struct HeldOutput {
 };
 
 // Filters `input` into `output`: a new file block by block as the filter
-// goes, anything written in place all at once at the end.
-void filter_into(std::string_view input, const std::string& name, base::OutputFile& output) {
+// goes, anything written in place all at once at the end. `several` says
+// whether the copy keeps each list's pattern line; returns whether the input
+// held several lists, which the copy is right for only when they agree.
+bool filter_into(labels::InputParts& input, const std::string& name, bool several, base::OutputFile& output) {
+    labels::LabelReader reader(input.parts(), name);
     if (output.in_place()) {
         HeldOutput held{output};
-        labels::filter_garbage_and_silence(input, name, held);
-        return;
+        return labels::filter_garbage_and_silence(reader, several, held) > 1;
     }
     labels::BackgroundWriter writer(output);
-    labels::filter_garbage_and_silence(input, name, writer);
+    const int lists = labels::filter_garbage_and_silence(reader, several, writer);
     writer.finish();
+    return lists > 1;
 }
 
 }  // namespace
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
     const std::string& input_file = cl.positional_args()[0];
     const std::string& output_file = cl.positional_args()[1];
 
-    std::optional<labels::InputBytes> input;
+    std::optional<labels::InputParts> input;
     try {
         input.emplace(input_file);
     } catch (const std::exception& e) {
@@ -65,8 +68,16 @@ int main(int argc, char** argv) {
     }
 
     try {
+        // Whether the input holds several lists decides the first line after
+        // the header, long before the input is read to its end: a guess from
+        // the input's first and last blocks, and, rarely, a second run.
         base::OutputFile output(output_file);
-        filter_into(input->view(), base::input_name(input_file), output);
+        bool several = input->likely_several_lists();
+        while (filter_into(*input, base::input_name(input_file), several, output) != several) {
+            several = !several;
+            input->rewind();
+            output.restart();
+        }
         output.commit();
     } catch (const labels::format_error& e) {
         return labels::refused("sparrel", e);

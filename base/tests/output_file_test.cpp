@@ -212,6 +212,27 @@ TEST(OutputFile, AKilledRunLeavesTheEarlierFileAndTheNextRunClearsItsTemporary) 
     }
 }
 
+TEST(OutputFile, RestartDropsWhatWasWrittenUnlessItHasGoneOut) {
+    ScratchDir dir;
+    write_file(dir / "out", "old");
+    {
+        base::OutputFile out(dir / "out");
+        out.write(std::string(3 << 20, 'x'));
+        out.buffer() += "held";
+        out.restart();
+        out.buffer() += "new";
+        out.commit();
+    }
+    EXPECT_EQ(read_file(dir / "out"), "new");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"out"});
+
+    base::OutputFile device("/dev/null");  // written in place
+    device.buffer() += "held";
+    EXPECT_NO_THROW(device.restart());
+    device.write("gone out");
+    EXPECT_THROW(device.restart(), base::file_error);
+}
+
 TEST(OutputFile, AnotherRunsTemporaryIsLeftAlone) {
     ScratchDir dir;
     const fs::path live = base::temporary_name(dir / "out", ::getppid());  // a process that runs

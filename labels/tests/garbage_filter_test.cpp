@@ -2,6 +2,7 @@
 
 #include "base/output_file.h"
 #include "base/testing/test_support.h"
+#include "label_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -56,21 +57,9 @@ TEST(GarbageFilter, Behaviours) {
 
 TEST(GarbageFilter, AgreesWithThePlainFilter) {
     std::mt19937 random(7);
-    // Mostly well-formed lines, so that most inputs are accepted and filtered.
-    const std::vector<std::string> lines = {
-        "0 1 garbage", "1 2 SILENCE", "2 3 word", "30 40 sil -12.5", "4 5 silence -1 aux 2", "00 0 a\tb  c",
-        ".",           " . ",         "\"*/a.lab\"", "*/b.rec",     "",                   "  \t",
-        "1 2",         "x 1 a",       "1 2.5 a",     "#!MLF!#",     "\"*/c.lab\" -> d",   ". x",
-        "5 6 w\x01\xEF", "7 8 silence\v", "1  2 x",    "3 4 ."};
-    const std::vector<std::string> ends = {"\n", "\r\n", "\n\n", " \n"};
     int accepted = 0;
     for (int round = 0; round < 2000; ++round) {
-        std::string input = random() % 4 ? "#!MLF!#\n" : "";
-        const int count = static_cast<int>(random() % 12);
-        for (int i = 0; i < count; ++i) {
-            const std::size_t pick = random() % 100 < 85 ? random() % 12 : random() % lines.size();
-            input += lines[pick] + (i + 1 < count || random() % 2 ? ends[random() % ends.size()] : "");
-        }
+        const std::string input = test::random_label_text(random);
         const std::optional<std::string> fast = filtered_or_refused(input);
         EXPECT_EQ(fast, filter_garbage_and_silence_plainly(input)) << input;
         accepted += fast.has_value();

@@ -9,6 +9,7 @@
 
 #include "base/testing/test_support.h"
 #include "label_fixtures.h"
+#include "labels/garbage_filter.h"
 #include "labels/textgrid.h"
 
 namespace labels {
@@ -329,6 +330,31 @@ TEST(Sparrel, FiltersIntoNewFileInPlaceOrThroughStandardStreams) {
     result = run(dir.path(), SPARREL_PATH, {"in.mlf", "in.mlf"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(read_file(dir / "in.mlf"), expected);
+}
+
+// sparrel guesses from a big input's first and last blocks whether it holds
+// several lists; lists too long for the guess to see are copied right by a
+// second reading, into a new file and in place alike.
+TEST(Sparrel, ListsTooLongToGuessAreCopiedRight) {
+    ScratchDir dir;
+    std::string input = "#!MLF!#\n\"*/a.rec\"\n";
+    for (int i = 0; i < 80000; ++i) input += std::to_string(i) + " " + std::to_string(i + 1) + " a\n";
+    input += ".\n\"*/b.rec\"\n";
+    for (int i = 0; i < 6000; ++i) input += std::to_string(i) + " " + std::to_string(i + 1) + " b -1.5\n";
+    input += ".\n";
+    ASSERT_GT(input.size(), std::size_t{1} << 20);
+    write_file(dir / "in.mlf", input);
+    const std::string expected = filter_garbage_and_silence(input, "in.mlf");
+    ASSERT_TRUE(expected.starts_with("#!MLF!#\n\"*/a.rec\"\n0 1 a\n"));
+
+    write_file(dir / "out.mlf", old_output);
+    auto result = run(dir.path(), SPARREL_PATH, {"in.mlf", "out.mlf"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(read_file(dir / "out.mlf") == expected);
+    result = run(dir.path(), SPARREL_PATH, {"in.mlf", "-"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.out == expected);
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"in.mlf", "out.mlf"}));
 }
 
 TEST(Sparrel, FollowsALinkAndWritesAFifoInPlace) {
