@@ -10,7 +10,8 @@ namespace labels {
 BackgroundWriter::BackgroundWriter(base::OutputFile& file) : file_(file) {
     writeback_ = ::open(file_.writing_path().c_str(), O_WRONLY | O_CLOEXEC);
     filling_.reserve(block_size + block_size / 8);
-    thread_ = std::thread([this] { run(); });
+    writer_ = std::thread([this] { write_blocks(); });
+    if (writeback_ >= 0) syncer_ = std::thread([this] { sync_now_and_then(); });
 }
 
 BackgroundWriter::~BackgroundWriter() {
@@ -19,14 +20,14 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 void BackgroundWriter::stop() noexcept {
-    if (!thread_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
         full_.clear();
     }
     changed_.notify_all();
-    thread_.join();
+    if (writer_.joinable()) writer_.join();
+    if (syncer_.joinable()) syncer_.join();
 }
 
 void BackgroundWriter::hand_over() {
@@ -52,28 +53,22 @@ void BackgroundWriter::finish() {
         closing_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    writer_.join();
+    if (syncer_.joinable()) syncer_.join();
     if (error_) std::rethrow_exception(error_);
 }
 
-// Hints only: without them the final sync does the same work, later.
-void BackgroundWriter::hint_written(std::size_t size) noexcept {
-    if (writeback_ < 0) return;
-    ::sync_file_range(writeback_, static_cast<off_t>(written_), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
-    written_ += size;
-    if (written_ - synced_ >= sync_every) {
-        ::fdatasync(writeback_);
-        synced_ = written_;
-    }
-}
-
-void BackgroundWriter::run() {
+void BackgroundWriter::write_blocks() {
     for (;;) {
         std::string block;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return !full_.empty() || closing_; });
-            if (full_.empty()) return;
+            if (full_.empty()) {
+                writing_done_ = true;
+                changed_.notify_all();
+                return;
+            }
             block = std::move(full_.front());
             full_.pop_front();
         }
@@ -83,16 +78,37 @@ void BackgroundWriter::run() {
             std::lock_guard lock(mutex_);
             error_ = std::current_exception();
             full_.clear();
+            writing_done_ = true;
             changed_.notify_all();
             return;
         }
-        hint_written(block.size());
+        // A hint only: without it the syncs do the same work, later.
+        if (writeback_ >= 0)
+            ::sync_file_range(writeback_, static_cast<off_t>(written_), static_cast<off_t>(block.size()),
+                              SYNC_FILE_RANGE_WRITE);
+        const std::size_t size = block.size();
         block.clear();
         {
             std::lock_guard lock(mutex_);
+            written_ += size;
             spare_.push_back(std::move(block));
         }
         changed_.notify_all();
+    }
+}
+
+// Syncs whenever another few megabytes have been written, until writing ends
+// (commit() makes the final sync). Errors are left for that sync to report.
+void BackgroundWriter::sync_now_and_then() {
+    std::size_t synced = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return written_ - synced >= sync_every || writing_done_ || closing_; });
+            if (writing_done_ || closing_) return;
+            synced = written_;
+        }
+        ::fdatasync(writeback_);
     }
 }
 

@@ -2,8 +2,11 @@
 // Writes a new output file on a thread of its own, block by block, so that
 // filtering goes on while the kernel copies the bytes and the disk takes
 // them. Each block is handed to the disk as soon as it is written, and every
-// few megabytes the file is synced: the disk's cache is then emptied while
-// the rest is filtered, and the final sync of commit() has little left to do.
+// few megabytes a third thread syncs the file: the disk's cache is then
+// emptied while the rest is filtered, and the final sync of commit() has
+// little left to do. Syncing has a thread of its own because a sync also
+// waits for whatever else the disk's cache holds (tens of milliseconds after
+// another program has written a big file), and writing must not wait for it.
 //
 // Only for an output written through a temporary file (not in place): the
 // writer owns `file` between construction and finish() (or destruction), and
@@ -46,23 +49,24 @@ private:
     static constexpr std::size_t sync_every = std::size_t{8} << 20;
 
     void hand_over();
-    void run();
+    void write_blocks();
+    void sync_now_and_then();
     void stop() noexcept;
-    void hint_written(std::size_t size) noexcept;
 
     base::OutputFile& file_;
     int writeback_ = -1;  // the temporary file again, for the disk hints only
-    std::size_t written_ = 0;
-    std::size_t synced_ = 0;
     std::string filling_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::string> full_;    // waiting to be written, oldest first
     std::vector<std::string> spare_;  // written, emptied, for reuse
+    std::size_t written_ = 0;  // bytes written so far
     bool closing_ = false;
+    bool writing_done_ = false;
     std::exception_ptr error_;
-    std::thread thread_;
+    std::thread writer_;
+    std::thread syncer_;
 };
 
 }  // namespace labels
