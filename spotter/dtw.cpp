@@ -108,10 +108,16 @@ phased_speech phase_speech(const float* frames, std::int64_t count, int step, in
     out.values = {static_cast<double*>(base::allocate_huge(bytes)), base::huge_free{bytes}};
     // The frames are read once, in order, and scattered to the phases' rows.
     double* values = out.values.get();
+    bool finite = true;
     for (std::int64_t t = 0; t < count; ++t) {
         double* dest = values + std::size_t(t % step) * coefs_per_frame * per_phase + std::size_t(t / step);
-        for (int k = 0; k < coefs_per_frame; ++k) dest[std::size_t(k) * per_phase] = frames[t * coefs_per_frame + k];
+        for (int k = 0; k < coefs_per_frame; ++k) {
+            const float v = frames[t * coefs_per_frame + k];
+            finite = finite && std::isfinite(v);
+            dest[std::size_t(k) * per_phase] = v;
+        }
     }
+    out.finite = finite;
     for (int p = 0; p < step; ++p) {
         const std::size_t used = count > p ? std::size_t((count - p + step - 1) / step) : 0;
         for (int k = 0; k < coefs_per_frame; ++k) {
@@ -139,6 +145,26 @@ cell_band cells_to_end(int r, int L, int n) {
     return {std::max(2, n - 2 * rows_left), n - (rows_left + 1) / 2};
 }
 
+// The cells of cost row r that a path from the seeds reaches, by the same
+// rule: the seeds lie in columns 1 to 3 of row 1 and in column 1 of rows 2
+// and 3. Every other cell's cost comes from border cells alone, so it is at
+// least dp_barrier.
+cell_band cells_from_start(int r) { return {std::max(1, r / 2), 2 * r + 1}; }
+
+// The cells of cost row r that the fill computes.
+cell_band cells_to_fill(int r, int L, int n, bool from_start_only) {
+    cell_band band = cells_to_end(r, L, n);
+    if (from_start_only) {
+        const cell_band start = cells_from_start(r);
+        band = {std::max(band.first, start.first), std::min(band.last, start.last)};
+    }
+    return band;
+}
+
+bool all_finite(const float* values, std::size_t count) {
+    return std::all_of(values, values + count, [](float v) { return std::isfinite(v); });
+}
+
 }  // namespace
 
 // The windows advance row by row together, in groups of eight, so that only
@@ -156,13 +182,24 @@ cell_band cells_to_end(int r, int L, int n) {
 // r + 1 comes from rows r and r - 1 or is a barrier, so from row 3 on the
 // smallest cell of the last two rows that lies on a path to the end (or is
 // a border cell) bounds the final cost from below.
+//
+// Leaving out the cells that only border cells reach (their costs are at
+// least dp_barrier) means reading +inf in their place, which the fill
+// writes just outside each row's cells. With finite frames no cost is NaN,
+// so every cost can only grow by that; and a final cost below dp_barrier
+// comes along a path whose costs are all below it, which the fill computes
+// exactly as before. So every cost below dp_barrier, and every lower bound
+// of one, comes out the same.
 void match_windows(const float* tmpl, int L, int n, const phased_speech& speech, std::int64_t first,
                    std::int64_t windows, float* scores, std::size_t score_stride, dtw_workspace& work,
                    const early_stop* stop) {
     if (L < 3 || n < 3) throw std::invalid_argument("match_windows: sequences need at least 3 frames");
     if (windows <= 0) return;
     const kernels& kern = active_kernels();
+    constexpr double unreached = std::numeric_limits<double>::infinity();
     const int step = speech.step;
+    const bool from_start_only = stop && stop->only_below_barrier && speech.finite &&
+                                 all_finite(tmpl, std::size_t(L) * coefs_per_frame);
     const std::int64_t groups = (windows + dtw_lanes - 1) / dtw_lanes;
     const std::size_t span = std::size_t(groups) * dtw_lanes + std::size_t((n - 1) / step) + 1;
     if (first < 0 || std::int64_t(first + span + dtw_lanes) > speech.per_phase)
@@ -220,11 +257,12 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
     double* dist_prev1 = work.dist[1].data();
     // Template frame f is the later frame of cost row f + 1 and the earlier
     // one of row f + 2; frames 0 to 2 also give the seeds in column 0.
+    auto band = [&](int r) { return cells_to_fill(r, L, n, from_start_only); };
     auto columns_of_frame = [&](int f) {
         const int r = f + 1;
-        const int lo = r <= 3 ? 0 : cells_to_end(r, L, n).first - 2;
-        const int hi = r < L ? cells_to_end(r + 1, L, n).last - 1 : n - 1;
-        return std::pair{lo, std::max(hi, f == 0 ? 2 : 0)};
+        const int lo = r <= 3 ? 0 : band(r).first - 2;
+        const int hi = std::max(band(r).last - 1, r < L ? band(r + 1).last - 1 : 0);
+        return std::pair{lo, std::min(n - 1, std::max(hi, f == 0 ? 2 : 0))};
     };
     if (!running.empty()) distances(dist_prev1, 0, 0, columns_of_frame(0).second);
     for (std::int64_t g : running) {
@@ -242,7 +280,7 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
         const auto [lo, hi] = columns_of_frame(r - 1);
         distances(dist_prev1, r - 1, lo, hi);
         double* mins = work.row_min[r % 2].data();
-        const cell_band band = cells_to_end(r, L, n);
+        const cell_band cells = band(r);
         for (std::int64_t g : running) {
             const std::size_t off = std::size_t(g) * dtw_lanes;
             double* cur = row(g, r);
@@ -250,8 +288,11 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
                 cur[i] = dp_barrier;
                 cur[dtw_lanes + i] = r <= 3 ? dist_prev1[off + std::size_t(i)] : double(dp_barrier);
             }
+            // The next two rows read up to two cells before and three after.
+            for (int c : {cells.first - 2, cells.first - 1, cells.last + 1, cells.last + 2, cells.last + 3})
+                if (c >= 2 && c <= n) std::fill_n(cur + std::size_t(c) * dtw_lanes, dtw_lanes, unreached);
             kern.fill_lanes(row(g, r - 2), row(g, r - 1), cur, dist_prev2 + off, dist_prev1 + off, stride, step,
-                            band.first, band.last, mins + off);
+                            cells.first, cells.last, mins + off);
         }
         if (stop && r >= 3 && r < L) {
             const double* other = work.row_min[(r + 1) % 2].data();
@@ -262,6 +303,7 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
     }
     const float stopped = std::numeric_limits<float>::infinity();
     for (std::int64_t w = 0; w < windows; ++w) scores[std::size_t(w) * score_stride] = stopped;
+    if (band(L).last < n) return;  // the last cell lies beyond every path from the seeds
     for (std::int64_t g : running)
         for (int i = 0; i < dtw_lanes && g * dtw_lanes + i < windows; ++i)
             scores[std::size_t(g * dtw_lanes + i) * score_stride] =

@@ -42,6 +42,7 @@ void distance_row(const float* frame, const double* coef_major, std::size_t stri
 // partly filled group of windows read inside the array.
 struct phased_speech {
     int step = 1;
+    bool finite = true;  // no infinity or NaN among the frames
     std::int64_t per_phase = 0;  // elements of each phase, padding included
     // values[(p * 12 + k) * per_phase + m], in huge pages: written once,
     // then read by every match.
@@ -66,9 +67,15 @@ struct dtw_workspace {
 // on; from there on settled(first + w, bound) is asked, which returns true
 // once no cost at or above the bound could matter: the window's match stops
 // and it scores +inf.
+//
+// When no cost at or above dp_barrier can matter (every threshold is at most
+// dp_barrier) and the template and speech frames are all finite, the cells
+// that only border cells reach are left out too: their costs are at least
+// dp_barrier, and a window whose cost is may then score +inf.
 struct early_stop {
     const double* floor = nullptr;
     std::function<bool(std::int64_t window, float lower_bound)> settled;
+    bool only_below_barrier = false;
 };
 
 // Matches one template (L frames, frame-major) against `windows` windows of

@@ -117,6 +117,12 @@ window_scores score_windows(const feature_seq& speech, const std::vector<feature
     const std::int64_t block = block_windows(windows, longest, threads);
     const std::int64_t blocks = (windows + block - 1) / block;
 
+    // Word sums are never negative, so a cost of dp_barrier or more keeps
+    // every word at or above a threshold that is not above it.
+    const bool below_barrier =
+        stop_for && std::all_of(stop_for->words.begin(), stop_for->words.end(),
+                                [](const vocabulary_word& w) { return w.threshold <= double(dp_barrier); });
+
     std::atomic<std::int64_t> next_block{0};
     std::exception_ptr failure;
     std::mutex failure_mutex;
@@ -130,9 +136,11 @@ window_scores score_windows(const feature_seq& speech, const std::vector<feature
                 for (const int ordered : order) {
                     const auto k = std::size_t(ordered);
                     const feature_seq& t = templates[k];
-                    early_stop stop{floors.data(), [&, k](std::int64_t w, float bound) {
+                    early_stop stop{floors.data(),
+                                    [&, k](std::int64_t w, float bound) {
                                         return words_settled(words[k], rank, scores, w, int(k), bound);
-                                    }};
+                                    },
+                                    below_barrier};
                     if (stop_for)
                         for (std::int64_t w = 0; w < count; ++w)
                             floors[std::size_t(w)] = settle_floor(words[k], rank, scores, w0 + w, int(k));

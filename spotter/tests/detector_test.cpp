@@ -171,10 +171,19 @@ TEST(Spotting, EarlyStopFindsWhatEverySumFinds) {
         "BACK 4000 t3 t1\nSHARED 3000 t1 t2\nONE 1900 t5\n",              // later template first; t1 in two words
         "THREE 6000 t0 t4 t2\nTWICE 4000 t2 t2\nHUGE 3e9 t3\n",           // t1 and t5 in no word
         "LOW 1500 t0 t1\nZERO 0 t2 t3\nNEG -5 t4 t5\n",
+        // Thresholds at and just below the border cells' cost: on frames
+        // scaled up, many windows cost more than that.
+        "BORDER 1000000 t0 t1\nNEAR 999000 t2 t3\nBELOW 600000 t4 t5\n",
     };
     std::size_t found = 0, stops = 0;
-    for (bool specials : {false, true}) {
+    for (const char* variant : {"plain", "with NaN and inf", "scaled up"}) {
+        const bool specials = variant[0] == 'w';
         spotting_set set = planted_set(4, lengths, 3003, 32.0f);
+        if (variant[0] == 's') {
+            for (float& v : set.speech.coefs) v *= 250.0f;
+            for (feature_seq& t : set.templates)
+                for (float& v : t.coefs) v *= 250.0f;
+        }
         if (specials) {
             std::mt19937 rng(9);
             std::uniform_int_distribution<std::size_t> at(0, set.speech.coefs.size() - 1);
@@ -195,10 +204,10 @@ TEST(Spotting, EarlyStopFindsWhatEverySumFinds) {
                 const window_scores stopped = score_windows(set.speech, templates, threads, &vocab);
                 stops += std::count(stopped.values.begin(), stopped.values.end(), std::numeric_limits<float>::infinity());
                 EXPECT_EQ(text_with_sums(detect_words(sum_words(stopped, vocab), vocab)), text_with_sums(expected))
-                    << text << (specials ? " with NaN and inf" : "") << ", " << threads << " threads";
+                    << text << variant << ", " << threads << " threads";
             }
         }
-        if (!specials) {
+        if (variant[0] == 'p') {
             const std::string literal_text = literal::spot(set.speech, set.templates);
             EXPECT_EQ(text_of(detect_commands(score_windows(set.speech, set.templates, 2, &standard)).found),
                       literal_text);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace spotter {
 namespace {
@@ -146,6 +147,48 @@ TEST(Dtw, WindowBatchEqualsLiteralPerWindow) {
                         << "L " << L << " window " << w << " kernels " << int(kernels);
             }
         }
+    });
+}
+
+TEST(Dtw, CostsBelowTheBarrierStayExactWithoutBorderPaths) {
+    // With only costs below the barrier asked for, cells that only border
+    // cells reach are left out: a cost below the barrier is exact, any other
+    // stays at or above it. Frames scaled so that costs fall on both sides.
+    for_each_kernel_set([](kernel_set kernels) {
+        std::mt19937 rng(8);
+        literal::dp_matrix m;
+        dtw_workspace work;
+        const std::vector<double> never(13, std::numeric_limits<double>::infinity());
+        const early_stop no_stop{never.data(), [](std::int64_t, float) { return false; }, true};
+        int below = 0, above = 0;
+        for (float scale : {1.0f, 300.0f, 3000.0f}) {
+            const int frames = 400;
+            auto speech = random_frames(rng, frames, value_kind::continuous);
+            for (float& v : speech) v *= scale;
+            const phased_speech phased = phase_speech(speech.data(), frames, 5, 45);
+            for (int L : {3, 12, 45}) {
+                auto tmpl = random_frames(rng, L, value_kind::continuous);
+                for (float& v : tmpl) v *= scale;
+                const std::int64_t windows = (frames - L) / 5;
+                std::vector<float> scores(windows);
+                for (std::int64_t first = 0; first < windows; first += 13)
+                    match_windows(tmpl.data(), L, L, phased, first, std::min<std::int64_t>(13, windows - first),
+                                  &scores[first], 1, work, &no_stop);
+                for (std::int64_t w = 0; w < windows; ++w) {
+                    const float exact = literal::dtw_match(m, tmpl.data(), L, &speech[w * 5 * 12], L);
+                    if (exact < dp_barrier) {
+                        ++below;
+                        ASSERT_TRUE(same_value(scores[w], exact)) << "L " << L << " window " << w << " kernels "
+                                                                  << int(kernels) << " scale " << scale;
+                    } else {
+                        ++above;
+                        ASSERT_GE(scores[w], dp_barrier) << "L " << L << " window " << w << " scale " << scale;
+                    }
+                }
+            }
+        }
+        EXPECT_GE(below, 100);
+        EXPECT_GE(above, 100);
     });
 }
 
