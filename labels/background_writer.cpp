@@ -54,7 +54,6 @@ void BackgroundWriter::finish() {
     }
     changed_.notify_all();
     writer_.join();
-    if (syncer_.joinable()) syncer_.join();
     if (error_) std::rethrow_exception(error_);
 }
 

@@ -10,7 +10,9 @@
 //
 // Only for an output written through a temporary file (not in place): the
 // writer owns `file` between construction and finish() (or destruction), and
-// the caller touches it again only afterwards, to commit it.
+// the caller touches it again only afterwards, to commit it. A sync still
+// under way then goes on beside the commit, which waits for the disk anyway;
+// the destructor waits for it.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -29,7 +31,7 @@ public:
     explicit BackgroundWriter(base::OutputFile& file);
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
-    // Stops the thread; blocks not written yet are dropped (the run failed,
+    // Stops the threads; blocks not written yet are dropped (the run failed,
     // and the temporary file goes with the OutputFile).
     ~BackgroundWriter();
 
@@ -38,8 +40,8 @@ public:
     void flush_if_full() {
         if (filling_.size() >= block_size) hand_over();
     }
-    // Writes what is left and waits for every write; throws the first write
-    // error (base::file_error naming the file).
+    // Writes what is left and waits for every write (not for a sync under
+    // way); throws the first write error (base::file_error naming the file).
     void finish();
 
     static constexpr std::size_t block_size = std::size_t{256} << 10;

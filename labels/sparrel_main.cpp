@@ -33,20 +33,24 @@ struct HeldOutput {
     void flush_if_full() noexcept {}
 };
 
-// Filters `input` into `output`: a new file block by block as the filter
-// goes, anything written in place all at once at the end. `several` says
-// whether the copy keeps each list's pattern line; returns whether the input
-// held several lists, which the copy is right for only when they agree.
-bool filter_into(labels::InputParts& input, const std::string& name, bool several, base::OutputFile& output) {
+// Filters `input` into `output` and commits it: a new file block by block as
+// the filter goes, anything written in place all at once at the end.
+// `several` says whether the copy keeps each list's pattern line; when the
+// input proves it wrong, nothing is committed and the result is false.
+bool filter_and_commit(labels::InputParts& input, const std::string& name, bool several, base::OutputFile& output) {
     labels::LabelReader reader(input.parts(), name);
     if (output.in_place()) {
         HeldOutput held{output};
-        return labels::filter_garbage_and_silence(reader, several, held) > 1;
+        if ((labels::filter_garbage_and_silence(reader, several, held) > 1) != several) return false;
+        output.commit();
+        return true;
     }
     labels::BackgroundWriter writer(output);
     const int lists = labels::filter_garbage_and_silence(reader, several, writer);
     writer.finish();
-    return lists > 1;
+    if ((lists > 1) != several) return false;
+    output.commit();  // beside the writer's last sync, if one is still under way
+    return true;
 }
 
 }  // namespace
@@ -73,12 +77,11 @@ int main(int argc, char** argv) {
         // the input's first and last blocks, and, rarely, a second run.
         base::OutputFile output(output_file);
         bool several = input->likely_several_lists();
-        while (filter_into(*input, base::input_name(input_file), several, output) != several) {
+        while (!filter_and_commit(*input, base::input_name(input_file), several, output)) {
             several = !several;
             input->rewind();
             output.restart();
         }
-        output.commit();
     } catch (const labels::format_error& e) {
         return labels::refused("sparrel", e);
     } catch (const std::exception& e) {
