@@ -265,10 +265,12 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
         return std::pair{lo, std::min(n - 1, std::max(hi, f == 0 ? 2 : 0))};
     };
     if (!running.empty()) distances(dist_prev1, 0, 0, columns_of_frame(0).second);
+    // Rows 0 and 1 as far as rows 2 and 3 read them.
+    const std::size_t border_len = std::size_t(std::min(n, std::max(3, band(std::min(3, L)).last) + 1) + 1) * dtw_lanes;
     for (std::int64_t g : running) {
-        std::fill_n(row(g, 0), row_len, double(dp_barrier));
+        std::fill_n(row(g, 0), border_len, double(dp_barrier));
         double* r1 = row(g, 1);
-        std::fill_n(r1, row_len, double(dp_barrier));
+        std::fill_n(r1, border_len, double(dp_barrier));
         for (int c = 1; c <= 3; ++c)
             for (int i = 0; i < dtw_lanes; ++i)
                 r1[std::size_t(c) * dtw_lanes + std::size_t(i)] =
