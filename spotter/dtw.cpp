@@ -213,6 +213,10 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
     for (auto& m : work.row_min) m.resize(lanes);
     work.rows.resize(std::size_t(groups) * 3 * row_len);
     work.decided.assign(lanes, 0);
+    // Each lane's floor, +inf once the lane is decided: a row's look at a
+    // group starts with one comparison per lane.
+    work.floor.assign(lanes, std::numeric_limits<double>::infinity());
+    if (stop) std::copy_n(stop->floor, windows, work.floor.begin());
 
     auto row = [&](std::int64_t g, int r) { return work.rows.data() + (std::size_t(g) * 3 + r % 3) * row_len; };
     // Only the elements that the running groups read: columns lo..hi of
@@ -243,7 +247,8 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
             const std::size_t lane = std::size_t(g) * dtw_lanes + std::size_t(i);
             if (!work.decided[lane]) {
                 const float bound = lower_bound(lane);
-                work.decided[lane] = bound >= stop->floor[lane] && stop->settled(first + std::int64_t(lane), bound);
+                work.decided[lane] = bound >= work.floor[lane] && stop->settled(first + std::int64_t(lane), bound);
+                if (work.decided[lane]) work.floor[lane] = std::numeric_limits<double>::infinity();
             }
             open = open || !work.decided[lane];
         }
@@ -299,7 +304,11 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
         if (stop && r >= 3 && r < L) {
             const double* other = work.row_min[(r + 1) % 2].data();
             std::erase_if(running, [&](std::int64_t g) {
-                return !look(g, [&](std::size_t lane) { return float(std::min(mins[lane], other[lane])); });
+                auto bound = [&](std::size_t lane) { return float(std::min(mins[lane], other[lane])); };
+                bool due = false;
+                for (std::size_t lane = std::size_t(g) * dtw_lanes; lane < std::size_t(g + 1) * dtw_lanes; ++lane)
+                    due = due | (bound(lane) >= work.floor[lane]);
+                return due && !look(g, bound);
             });
         }
     }

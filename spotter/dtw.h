@@ -60,6 +60,7 @@ struct dtw_workspace {
     base::huge_vector<double> rows;
     std::vector<double> row_min[2];
     std::vector<unsigned char> decided;
+    std::vector<double> floor;
 };
 
 // Early stop of a batch of windows. While a lower bound of window w's cost
