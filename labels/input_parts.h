@@ -1,10 +1,10 @@
 #pragma once
 // A label file read for sparrel part by part (TextParts). A regular file is
-// read in blocks of about 1 MB through one buffer used over and over: fresh
-// memory is slow to come by on some machines (a page fault per 4 KB, and the
-// host's own behind it), a block just read is still in the processor's cache
-// when it is filtered, and output can start before the input is read to its
-// end. Anything else ("-", a pipe, a device, an empty file) is read whole
+// read in blocks of 256 KB through one buffer used over and over: fresh
+// memory is slow to come by on some machines (2-4 ms per megabyte on a
+// virtual machine, where each page costs the host a fault too), a block just
+// read is still in the processor's cache when it is filtered, and output can
+// start before the input is read to its end. Anything else ("-", a pipe, a device, an empty file) is read whole
 // first, as base::read_file_bytes reads it, and handed over in one part.
 #include <cstddef>
 #include <filesystem>
@@ -19,7 +19,7 @@ namespace labels {
 
 class InputParts {
 public:
-    static constexpr std::size_t default_block_size = std::size_t{1} << 20;
+    static constexpr std::size_t default_block_size = std::size_t{256} << 10;
 
     // Opens the input, or reads it whole; errors are base::file_error naming
     // it. Parts are read `block_size` bytes at a time (tests try tiny ones).
