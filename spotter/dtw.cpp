@@ -3,6 +3,7 @@
 #include "spotter/htk_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,42 @@ void distance_row(const float* frame, const double* coef_major, std::size_t stri
     active_kernels().distance_row(frame, coef_major, stride, out, count);
 }
 
+namespace {
+
+// Elements [from, to) of every row of the phased speech, tile by tile: a
+// tile's frames stay in cache while its rows are written one after the
+// other, where scattering frame by frame kept sixty rows' ends in flight.
+// Elements past the speech are zero. Returns whether the frames read were
+// all finite.
+bool phase_elements(const float* frames, std::int64_t count, int step, double* values, std::size_t per_phase,
+                    std::size_t from, std::size_t to) {
+    constexpr std::size_t tile = 512;
+    bool finite = true;
+    for (std::size_t t0 = from; t0 < to; t0 += tile) {
+        const std::size_t t1 = std::min(to, t0 + tile);
+        for (int p = 0; p < step; ++p) {
+            // Elements below `used` hold frames of this phase.
+            const std::size_t used = count > p ? std::size_t((count - p + step - 1) / step) : 0;
+            const std::size_t last = std::clamp(used, t0, t1);
+            for (int k = 0; k < coefs_per_frame; ++k) {
+                double* row = values + (std::size_t(p) * coefs_per_frame + std::size_t(k)) * per_phase;
+                const float* src = frames + std::size_t(p) * coefs_per_frame + std::size_t(k);
+                bool special = false;  // an infinity or NaN: all exponent bits set
+                for (std::size_t m = t0; m < last; ++m) {
+                    const float v = src[m * std::size_t(step) * coefs_per_frame];
+                    special |= (std::bit_cast<std::uint32_t>(v) & 0x7f800000u) == 0x7f800000u;
+                    row[m] = v;
+                }
+                finite = finite && !special;
+                std::fill(row + last, row + t1, 0.0);
+            }
+        }
+    }
+    return finite;
+}
+
+}  // namespace
+
 phased_speech phase_speech(const float* frames, std::int64_t count, int step, int longest) {
     if (step < 1) throw std::invalid_argument("phase_speech: step must be positive");
     phased_speech out;
@@ -106,25 +143,7 @@ phased_speech phase_speech(const float* frames, std::int64_t count, int step, in
     const std::size_t per_phase = std::size_t(out.per_phase);
     const std::size_t bytes = std::size_t(step) * coefs_per_frame * per_phase * sizeof(double);
     out.values = {static_cast<double*>(base::allocate_huge(bytes)), base::huge_free{bytes}};
-    // The frames are read once, in order, and scattered to the phases' rows.
-    double* values = out.values.get();
-    bool finite = true;
-    for (std::int64_t t = 0; t < count; ++t) {
-        double* dest = values + std::size_t(t % step) * coefs_per_frame * per_phase + std::size_t(t / step);
-        for (int k = 0; k < coefs_per_frame; ++k) {
-            const float v = frames[t * coefs_per_frame + k];
-            finite = finite && std::isfinite(v);
-            dest[std::size_t(k) * per_phase] = v;
-        }
-    }
-    out.finite = finite;
-    for (int p = 0; p < step; ++p) {
-        const std::size_t used = count > p ? std::size_t((count - p + step - 1) / step) : 0;
-        for (int k = 0; k < coefs_per_frame; ++k) {
-            double* row = values + (std::size_t(p) * coefs_per_frame + std::size_t(k)) * per_phase;
-            std::fill(row + used, row + per_phase, 0.0);
-        }
-    }
+    out.finite = phase_elements(frames, count, step, out.values.get(), per_phase, 0, per_phase);
     return out;
 }
 

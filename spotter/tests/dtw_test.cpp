@@ -152,23 +152,31 @@ TEST(Dtw, WindowBatchEqualsLiteralPerWindow) {
 
 TEST(Dtw, CostsBelowTheBarrierStayExactWithoutBorderPaths) {
     // With only costs below the barrier asked for, cells that only border
-    // cells reach are left out: a cost below the barrier is exact, any other
-    // stays at or above it. Frames scaled so that costs fall on both sides.
+    // cells reach are left out: a cost below the barrier (or NaN) is exact,
+    // any other stays at or above it. Frames scaled so that costs fall on
+    // both sides; a NaN in a frame here and there must not turn a NaN cost
+    // into a number.
     for_each_kernel_set([](kernel_set kernels) {
         std::mt19937 rng(8);
+        std::uniform_int_distribution<int> percent(0, 99);
         literal::dp_matrix m;
         dtw_workspace work;
         const std::vector<double> never(13, std::numeric_limits<double>::infinity());
         const early_stop no_stop{never.data(), [](std::int64_t, float) { return false; }, true};
         int below = 0, above = 0;
-        for (float scale : {1.0f, 300.0f, 3000.0f}) {
+        struct Case { float scale; bool some_nan; } cases[] = {{1.0f, false}, {300.0f, false}, {3000.0f, false},
+                                                               {1.0f, true}};
+        for (const Case& c : cases) {
             const int frames = 400;
             auto speech = random_frames(rng, frames, value_kind::continuous);
-            for (float& v : speech) v *= scale;
+            for (float& v : speech) v *= c.scale;
+            if (c.some_nan)
+                for (int f = 0; f < frames; ++f)
+                    if (percent(rng) < 2) speech[std::size_t(f) * 12 + 3] = std::numeric_limits<float>::quiet_NaN();
             const phased_speech phased = phase_speech(speech.data(), frames, 5, 45);
             for (int L : {3, 12, 45}) {
                 auto tmpl = random_frames(rng, L, value_kind::continuous);
-                for (float& v : tmpl) v *= scale;
+                for (float& v : tmpl) v *= c.scale;
                 const std::int64_t windows = (frames - L) / 5;
                 std::vector<float> scores(windows);
                 for (std::int64_t first = 0; first < windows; first += 13)
@@ -176,13 +184,13 @@ TEST(Dtw, CostsBelowTheBarrierStayExactWithoutBorderPaths) {
                                   &scores[first], 1, work, &no_stop);
                 for (std::int64_t w = 0; w < windows; ++w) {
                     const float exact = literal::dtw_match(m, tmpl.data(), L, &speech[w * 5 * 12], L);
-                    if (exact < dp_barrier) {
+                    if (!(exact >= dp_barrier)) {
                         ++below;
                         ASSERT_TRUE(same_value(scores[w], exact)) << "L " << L << " window " << w << " kernels "
-                                                                  << int(kernels) << " scale " << scale;
+                                                                  << int(kernels) << " scale " << c.scale;
                     } else {
                         ++above;
-                        ASSERT_GE(scores[w], dp_barrier) << "L " << L << " window " << w << " scale " << scale;
+                        ASSERT_GE(scores[w], dp_barrier) << "L " << L << " window " << w << " scale " << c.scale;
                     }
                 }
             }
