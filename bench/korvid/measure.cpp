@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    std::printf("seconds %.3f\ncpu_seconds %.3f\nmax_rss_kb %ld\n", seconds, cpu, usage.ru_maxrss);
+    std::printf("seconds %.4f\ncpu_seconds %.4f\nmax_rss_kb %ld\n", seconds, cpu, usage.ru_maxrss);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
