@@ -156,7 +156,7 @@ namespace {
 // a path to the end as well, so the fill can leave the others alone: they
 // never reach the final cost. last < first when no cell of the row counts.
 struct cell_band {
-    int first, last;  // columns, first >= 2
+    int first, last;  // columns
 };
 
 cell_band cells_to_end(int r, int L, int n) {
@@ -170,7 +170,8 @@ cell_band cells_to_end(int r, int L, int n) {
 // least dp_barrier.
 cell_band cells_from_start(int r) { return {std::max(1, r / 2), 2 * r + 1}; }
 
-// The cells of cost row r that the fill computes.
+// The cells of cost row r that the fill computes (never the border's
+// columns 0 and 1, which it sets).
 cell_band cells_to_fill(int r, int L, int n, bool from_start_only) {
     cell_band band = cells_to_end(r, L, n);
     if (from_start_only) {
