@@ -167,26 +167,6 @@ bool LabelReader::next_line(LabelLine& line) {
     return true;
 }
 
-bool LabelReader::next_plain_line(std::string_view& whole, std::string_view& label) noexcept {
-    if (!in_list_) return false;
-    const char* const d = text_.data();
-    const std::size_t n = text_.size();
-    std::size_t p = pos_;
-    for (int field = 0; field < 2; ++field) {  // start and end: digits, one blank
-        const std::size_t from = p;
-        while (p < n && is_digit(d[p])) ++p;
-        if (p == from || p == n || d[p] != ' ') return false;
-        ++p;
-    }
-    const std::size_t from = p;
-    while (p < n && !is_space(d[p])) ++p;
-    if (p == from || p == n || d[p] != '\n') return false;
-    label = text_.substr(from, p - from);
-    whole = text_.substr(pos_, p + 1 - pos_);
-    pos_ = p + 1;
-    return true;
-}
-
 namespace {
 
 // Whether the first "." standing alone at the start of a line after `from`

@@ -25,6 +25,7 @@
 
 #include "base/messages.h"
 #include "base/word_scanner.h"
+#include "labels/plain_line.h"
 
 namespace labels {
 
@@ -84,7 +85,16 @@ public:
     // with single blanks and a line feed right after the label: `whole` is
     // the line with its line feed, which is also how a writer copies it.
     // False, with nothing read, for any other line; next_line reads it then.
-    bool next_plain_line(std::string_view& whole, std::string_view& label) noexcept;
+    bool next_plain_line(std::string_view& whole, std::string_view& label) noexcept {
+        if (!in_list_) return false;
+        std::size_t label_at = 0;
+        const std::size_t length = plain_line_length(text_.substr(pos_), label_at);
+        if (length == 0) return false;
+        whole = text_.substr(pos_, length);
+        label = whole.substr(label_at, length - 1 - label_at);
+        pos_ += length;
+        return true;
+    }
     // Whether only white space is left (of a whole text).
     bool at_end() const noexcept;
     // How many lists next_list() has begun.
