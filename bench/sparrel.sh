@@ -29,11 +29,14 @@ $3 != "garbage" && $3 != "GARBAGE" && $3 != "silence" && $3 != "SILENCE" { print
 END { printf "." }'
 
 # sparrel runs as a user runs it: INPUT OUTPUT, the output replaced whole
-# (new file, fsync, rename). mawk (Debian's default awk; awk when there is no
-# mawk) writes through a shell redirection without syncing. The two run in
-# turn, five rounds, so that load from other programs falls on both alike;
-# the fastest round of each counts, in wall time and in processor time
-# (user + system).
+# (new file, fsync, rename). Its syncs also wait for what mawk's output left
+# in the disk's cache; the blocks of the output it replaces are freed by a
+# short-lived helper process of its own, outside its time. mawk (Debian's
+# default awk; awk when there is no mawk) writes through a shell redirection
+# without syncing; the redirection empties its earlier output within mawk's
+# time. The two run in turn, five rounds, so that load from other programs
+# falls on both alike; the fastest round of each counts, in wall time and in
+# processor time (user + system).
 compare=$(command -v mawk || command -v awk)
 compare_name=$("$compare" -W version 2>&1 | sed -n '1{s/,.*//;p;q}' || true)
 run_sparrel() { "$BIN/sparrel" "$input" "$dir/out_sparrel.mlf"; }
