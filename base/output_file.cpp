@@ -143,12 +143,15 @@ int hold_replaced_file(const fs::path& path) {
     __builtin_unreachable();
 }
 
-// One mapping holds this record and the stacks of the child and the helper.
+// One mapping holds this record and the stacks of the child and the helper;
+// once the helper runs, it is the helper's, and it unmaps it at its end.
 struct Handover {
     int fd;
     std::atomic<pid_t> child_tid;  // cleared by the kernel when the child exits
-    bool handed;
 };
+
+// The child's exit status when it could not start the helper.
+constexpr int no_helper = 1;
 constexpr std::size_t handover_size = 64 * 1024;
 
 // The helper: waits until the child has taken the descriptor out of our
@@ -165,25 +168,34 @@ __attribute__((no_sanitize("address", "undefined"))) int helper_main(void* arg) 
 
 // The child shares our descriptor table and runs while we wait for it: it
 // starts the helper, which gets a copy of the table, then closes the
-// descriptor in ours and exits.
+// descriptor in ours and exits. Its exit status tells us which happened:
+// by then the helper may have unmapped the record.
 __attribute__((no_sanitize("address", "undefined"))) int child_main(void* arg) {
     Handover* h = static_cast<Handover*>(arg);
     char* const base = reinterpret_cast<char*>(h);
-    if (::clone(helper_main, base + handover_size, CLONE_VM | SIGCHLD, h) > 0) {
-        h->handed = true;  // first: a descriptor left open is better than one closed twice
-        raw_syscall(SYS_close, h->fd);
-    }
+    const int fd = h->fd;
+    if (::clone(helper_main, base + handover_size, CLONE_VM | SIGCHLD, h) <= 0) raw_syscall(SYS_exit_group, no_helper);
+    raw_syscall(SYS_close, fd);
     raw_syscall(SYS_exit_group, 0);
     return 0;
+}
+
+// Whether a child of ours stays until we reap it: not when SIGCHLD is
+// ignored, and then we could not learn how the hand-over went.
+bool children_are_reaped_by_us() {
+    struct sigaction action {};
+    if (::sigaction(SIGCHLD, nullptr, &action) != 0) return false;
+    return action.sa_handler != SIG_IGN && (action.sa_flags & SA_NOCLDWAIT) == 0;
 }
 
 // Whether the helper took `fd` over; if not, the caller still owns it.
 bool hand_to_helper(int fd) {
     if (::getpid() == 1) return false;  // orphans would become our own zombies
+    if (!children_are_reaped_by_us()) return false;
     void* const m = ::mmap(nullptr, handover_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
                            -1, 0);
     if (m == MAP_FAILED) return false;
-    Handover* const h = new (m) Handover{fd, {-1}, false};
+    Handover* const h = new (m) Handover{fd, {-1}};
     char* const child_stack = static_cast<char*>(m) + handover_size / 2;
     // No signal handler may run on these stacks.
     sigset_t all, old;
@@ -192,12 +204,22 @@ bool hand_to_helper(int fd) {
     const int flags = CLONE_VM | CLONE_VFORK | CLONE_FILES | CLONE_CHILD_CLEARTID | SIGCHLD;
     const pid_t child = ::clone(child_main, child_stack, flags, h, nullptr, nullptr, &h->child_tid);
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (child > 0)
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    if (child > 0 && h->handed) return true;
-    ::munmap(m, handover_size);
-    return false;
+    if (child < 0) {
+        ::munmap(m, handover_size);
+        return false;
+    }
+    int status = 0;
+    pid_t reaped;
+    while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    // Only a child that says so started no helper: then the mapping and the
+    // descriptor are still ours. In any other case (the child killed, or
+    // reaped by another thread) they are left alone, at worst held to our end.
+    if (reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == no_helper) {
+        ::munmap(m, handover_size);
+        return false;
+    }
+    return true;
 }
 #else
 bool hand_to_helper(int) { return false; }
