@@ -68,8 +68,10 @@ std::size_t LabelReader::line_end(std::size_t from) const noexcept {
 }
 
 void LabelReader::fail(std::size_t line_begin, const std::string& what) const {
-    const std::size_t number = 1 + (parts_ ? parts_->line_breaks_before(offset_ + line_begin)
-                                           : static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + line_begin, '\n')));
+    const auto before = text_.substr(0, line_begin);
+    const std::size_t breaks = parts_ ? parts_->line_breaks_before(offset_ + line_begin)
+                                      : static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t number = 1 + breaks;
     std::string_view line = trimmed(text_.substr(line_begin, line_end(line_begin) - line_begin));
     const bool cut = line.size() > quoted_length;
     if (cut) line = line.substr(0, quoted_length);

@@ -16,7 +16,7 @@ std::string near_plain_line(std::mt19937& random) {
     static const std::string odd = std::string(" \t\n\v\f\r\0\x01\x7f\x80\xff.-+x9", 16);
     const auto field = [&](bool digits) {
         std::string text(random() % 40 == 0 ? 0 : 1 + random() % (random() % 4 == 0 ? 40 : 14), '0');
-        for (char& c : text) c = digits ? static_cast<char>('0' + random() % 10) : static_cast<char>('a' + random() % 26);
+        for (char& c : text) c = static_cast<char>(digits ? '0' + random() % 10 : 'a' + random() % 26);
         if (!text.empty() && random() % 8 == 0) text[random() % text.size()] = odd[random() % odd.size()];
         return text;
     };
