@@ -71,9 +71,11 @@ TEST(InputParts, ReadingInPartsGivesWhatReadingWholeGives) {
 TEST(InputParts, AWrongGuessOfSeveralListsIsPutRightByASecondReading) {
     const std::string two_lists = "#!MLF!#\n\"*/a.rec\"\n0 1 a\n.\n\"*/b.rec\"\n1 2 b\n.\n";
     std::string long_lists = "#!MLF!#\n\"*/a.rec\"\n";
-    for (int i = 0; i < 5000; ++i) long_lists += std::to_string(i) + " " + std::to_string(i + 1) + " a\n";
+    for (int i = 0; i < 10000; ++i) long_lists += std::to_string(i) + " " + std::to_string(i + 1) + " a\n";
     long_lists += ".\n\"*/b.rec\"\n";
-    for (int i = 0; i < 5000; ++i) long_lists += std::to_string(i) + " " + std::to_string(i + 1) + " silence\n";
+    for (int i = 0; i < 10000; ++i) long_lists += std::to_string(i) + " " + std::to_string(i + 1) + " silence\n";
+    const std::string short_last =
+        long_lists.substr(0, long_lists.find(".\n")) + two_lists.substr(two_lists.find(".\n"));
     struct Case {
         const char* what;
         std::string text;
@@ -82,9 +84,10 @@ TEST(InputParts, AWrongGuessOfSeveralListsIsPutRightByASecondReading) {
     };
     const std::vector<Case> cases = {
         {"both lists in the first block", two_lists, 1 << 20, true},
-        {"the second list in the last kilobytes", two_lists, 8, true},
+        {"the second list in the last kilobytes, read in small blocks", two_lists, 8, true},
         {"one list", "#!MLF!#\n\"*/a.rec\"\n0 1 a\n.\n\n", 8, false},
         {"a plain label file", "0 1 a\n1 2 b\n", 4, false},
+        {"the second list in the last kilobytes", short_last, 4096, true},
         {"lists longer than the first block and the last kilobytes", long_lists, 4096, false},
     };
     ScratchDir dir;
