@@ -4,8 +4,9 @@
 // memory is slow to come by on some machines (2-4 ms per megabyte on a
 // virtual machine, where each page costs the host a fault too), a block just
 // read is still in the processor's cache when it is filtered, and output can
-// start before the input is read to its end. Anything else ("-", a pipe, a device, an empty file) is read whole
-// first, as base::read_file_bytes reads it, and handed over in one part.
+// start before the input is read to its end. Anything else ("-", a pipe, a
+// device, an empty file) is read whole first, as base::read_file_bytes reads
+// it, and handed over in one part.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
