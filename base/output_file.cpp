@@ -189,9 +189,17 @@ bool children_are_reaped_by_us() {
 }
 
 // Whether the helper took `fd` over; if not, the caller still owns it.
+// Whether the kernel has close_range (Linux 5.9 on): without it the helper
+// would hold our other descriptors, pipes to our caller among them, until
+// the file is freed. An empty range is refused by a kernel that has it.
+bool kernel_has_close_range() {
+    static const bool has = ::syscall(SYS_close_range, 1U, 0U, 0) == 0 || errno != ENOSYS;
+    return has;
+}
+
 bool hand_to_helper(int fd) {
     if (::getpid() == 1) return false;  // orphans would become our own zombies
-    if (!children_are_reaped_by_us()) return false;
+    if (!children_are_reaped_by_us() || !kernel_has_close_range()) return false;
     void* const m = ::mmap(nullptr, handover_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
                            -1, 0);
     if (m == MAP_FAILED) return false;
