@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -99,17 +98,15 @@ void distance_row(const float* frame, const double* coef_major, std::size_t stri
 
 namespace {
 
-// Elements [from, to) of every row of the phased speech, tile by tile: a
-// tile's frames stay in cache while its rows are written one after the
-// other, where scattering frame by frame kept sixty rows' ends in flight.
-// Elements past the speech are zero. Returns whether the frames read were
-// all finite.
-bool phase_elements(const float* frames, std::int64_t count, int step, double* values, std::size_t per_phase,
-                    std::size_t from, std::size_t to) {
+// Every row of the phased speech, tile by tile: a tile's frames stay in
+// cache while its rows are written one after the other, where scattering
+// frame by frame kept sixty rows' ends in flight. Elements past the speech
+// are zero. Returns whether the frames were all finite.
+bool phase_elements(const float* frames, std::int64_t count, int step, double* values, std::size_t per_phase) {
     constexpr std::size_t tile = 512;
     bool finite = true;
-    for (std::size_t t0 = from; t0 < to; t0 += tile) {
-        const std::size_t t1 = std::min(to, t0 + tile);
+    for (std::size_t t0 = 0; t0 < per_phase; t0 += tile) {
+        const std::size_t t1 = std::min(per_phase, t0 + tile);
         for (int p = 0; p < step; ++p) {
             // Elements below `used` hold frames of this phase.
             const std::size_t used = count > p ? std::size_t((count - p + step - 1) / step) : 0;
@@ -143,7 +140,7 @@ phased_speech phase_speech(const float* frames, std::int64_t count, int step, in
     const std::size_t per_phase = std::size_t(out.per_phase);
     const std::size_t bytes = std::size_t(step) * coefs_per_frame * per_phase * sizeof(double);
     out.values = {static_cast<double*>(base::allocate_huge(bytes)), base::huge_free{bytes}};
-    out.finite = phase_elements(frames, count, step, out.values.get(), per_phase, 0, per_phase);
+    out.finite = phase_elements(frames, count, step, out.values.get(), per_phase);
     return out;
 }
 
