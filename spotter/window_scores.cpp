@@ -50,20 +50,23 @@ std::vector<int> match_order(const std::vector<feature_seq>& templates) {
     return order;
 }
 
+// Template t's term in a word's sum of window w while template k is being
+// matched: templates matched before k (rank below k's) hold their scores
+// (+inf if stopped), the others count as 0.
+double known_score(const std::vector<int>& rank, const window_scores& scores, std::int64_t w, int t, int k) {
+    return rank[std::size_t(t)] < rank[std::size_t(k)] ? double(scores.at(w, t)) : 0.0;
+}
+
 // Whether template k's score of window w can no longer bring any of its
-// words below the threshold, if the score is at least `bound`. Templates
-// matched before k (rank below k's) hold their scores (+inf if stopped) and
-// the others count as 0; the word's sum is formed as sum_words forms it,
-// and is monotone in every term.
+// words below the threshold, if the score is at least `bound`. The word's
+// sum is formed as sum_words forms it, and is monotone in every term.
 bool words_settled(const std::vector<const vocabulary_word*>& words, const std::vector<int>& rank,
                    const window_scores& scores, std::int64_t w, int k, float bound) {
     for (const vocabulary_word* word : words) {
         double sum = 0;
         bool first = true;
         for (int t : word->templates) {
-            const double v = t == k                                        ? bound
-                             : rank[std::size_t(t)] < rank[std::size_t(k)] ? scores.at(w, t)
-                                                                           : 0.0f;
+            const double v = t == k ? double(bound) : known_score(rank, scores, w, t, k);
             sum = first ? v : sum + v;
             first = false;
         }
@@ -84,7 +87,7 @@ double settle_floor(const std::vector<const vocabulary_word*>& words, const std:
         int places = 0;
         for (int t : word->templates) {
             if (t == k) ++places;
-            else if (rank[std::size_t(t)] < rank[std::size_t(k)]) others += double(scores.at(w, t));
+            else others += known_score(rank, scores, w, t, k);
         }
         if (std::isnan(others)) return std::numeric_limits<double>::infinity();  // it never settles
         if (std::isinf(others)) continue;  // settled whatever the score
