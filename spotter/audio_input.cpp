@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ namespace {
 class sound_file {
 public:
     explicit sound_file(SNDFILE* file) : file_(file) {}
-    sound_file(const sound_file&) = delete;
+    sound_file(sound_file&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
     sound_file& operator=(const sound_file&) = delete;
     ~sound_file() {
         if (file_) sndfile().close(file_);
@@ -122,27 +123,32 @@ std::optional<audio_features> read_audio_fd(int fd, const std::string& name, std
     return frames_of(file.get(), info, name);
 }
 
+namespace {
+
+// libsndfile on bytes in memory; `source` must outlive the file. Sets
+// `why_not` when they do not open as audio.
+sound_file open_in_memory(memory_source& source, SF_INFO& info, std::string& why_not) {
+    static SF_VIRTUAL_IO io{&memory_source::size, &memory_source::seek, &memory_source::read,
+                            &memory_source::write, &memory_source::tell};
+    sound_file file(sndfile().open_virtual(&io, SFM_READ, &info, &source));
+    if (!file.get()) why_not = sndfile().strerror(nullptr);
+    return file;
+}
+
+}  // namespace
+
 bool opens_as_audio(std::string_view bytes, std::string& why_not) {
-    SF_VIRTUAL_IO io{&memory_source::size, &memory_source::seek, &memory_source::read, &memory_source::write,
-                     &memory_source::tell};
     memory_source source{bytes};
     SF_INFO info{};
-    const sound_file file(sndfile().open_virtual(&io, SFM_READ, &info, &source));
-    if (!file.get()) why_not = sndfile().strerror(nullptr);
-    return file.get() != nullptr;
+    return open_in_memory(source, info, why_not).get() != nullptr;
 }
 
 std::optional<audio_features> read_audio_bytes(std::string_view bytes, const std::string& name,
                                                std::string& why_not) {
-    SF_VIRTUAL_IO io{&memory_source::size, &memory_source::seek, &memory_source::read, &memory_source::write,
-                     &memory_source::tell};
     memory_source source{bytes};
     SF_INFO info{};
-    const sound_file file(sndfile().open_virtual(&io, SFM_READ, &info, &source));
-    if (!file.get()) {
-        why_not = sndfile().strerror(nullptr);
-        return std::nullopt;
-    }
+    const sound_file file = open_in_memory(source, info, why_not);
+    if (!file.get()) return std::nullopt;
     return frames_of(file.get(), info, name);
 }
 
@@ -155,11 +161,7 @@ namespace {
 bool starts_as_text(int fd) {
     char head[4096];
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
-    if (got < 0) return false;
-    return std::all_of(head, head + got, [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return (u >= 0x20 && u < 0x7f) || u == '\t' || u == '\n' || u == '\r';
-    });
+    return got >= 0 && plain_text(std::string_view(head, std::size_t(got)));
 }
 
 }  // namespace

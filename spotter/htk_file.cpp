@@ -1,6 +1,5 @@
 #include "spotter/htk_file.h"
 
-#include "base/byte_order.h"
 #include "base/input_file.h"
 
 #include <algorithm>
@@ -40,7 +39,7 @@ struct frame_decoder {
     }
 
     static void convert(const unsigned char* frame, float* out) {
-        for (int k = 0; k < coefs_per_frame; ++k) out[k] = base::read_big_endian<float>(frame + 4 * k);
+        for (int k = 0; k < coefs_per_frame; ++k) out[k] = be32_to_float(frame + 4 * k);
     }
 };
 

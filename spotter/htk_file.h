@@ -8,6 +8,7 @@
 // The header is checked against what the file holds before the body is read,
 // and only the bytes the header promises are read, so memory follows the
 // real size of the file, never an untrusted count.
+#include "base/byte_order.h"
 #include "base/huge_pages.h"
 #include "base/messages.h"
 
@@ -55,8 +56,13 @@ struct htk_error : base::file_error {
 // turned into a big allocation of zeros.
 constexpr std::int64_t htk_max_missing_frames = 65536;
 
-std::int32_t be32_to_int(const unsigned char* bytes);
-float be32_to_float(const unsigned char* bytes);
+// Big-endian fields; inline, as the body's decoding converts every value.
+inline std::int32_t be32_to_int(const unsigned char* bytes) { return base::read_big_endian<std::int32_t>(bytes); }
+inline float be32_to_float(const unsigned char* bytes) { return base::read_big_endian<float>(bytes); }
+
+// Whether `bytes` are plain ASCII text: printable characters, tabs and line
+// breaks. No parameter or audio file begins that way.
+bool plain_text(std::string_view bytes);
 
 // HTK's name of a parameter kind with its qualifiers: "MFCC_0_D_A", "USER".
 std::string htk_kind_name(std::uint16_t parm_kind);

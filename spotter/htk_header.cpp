@@ -1,48 +1,33 @@
 #include "spotter/htk_file.h"
 
 #include <array>
-#include <cstring>
 
 namespace spotter {
 
-std::int32_t be32_to_int(const unsigned char* bytes) {
-    const std::uint32_t u = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-                            (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-    return static_cast<std::int32_t>(u);
-}
-
-float be32_to_float(const unsigned char* bytes) {
-    const std::uint32_t u = static_cast<std::uint32_t>(be32_to_int(bytes));
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-
 namespace {
-
-std::uint16_t be16(const unsigned char* bytes) { return std::uint16_t((bytes[0] << 8) | bytes[1]); }
 
 htk_header parse(std::string_view first_bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(first_bytes.data());
-    return {be32_to_int(b), be32_to_int(b + 4), be16(b + 8), be16(b + 10)};
+    return {be32_to_int(b), be32_to_int(b + 4), base::read_big_endian<std::uint16_t>(b + 8),
+            base::read_big_endian<std::uint16_t>(b + 10)};
 }
 
 // A header made of letters, digits, punctuation and blanks is the start of a
 // text file (a result file, a label file) given in the place of a parameter file.
-bool text_like(std::string_view header_bytes) {
-    for (const char c : header_bytes)
-        if (!((c >= 0x20 && c < 0x7f) || c == '\n' || c == '\r' || c == '\t')) return false;
-    return true;
-}
-
 [[noreturn]] void refuse(std::string_view name, std::string_view first_bytes, const std::string& reason) {
     std::string message = std::string(name) + ": " + reason;
-    if (text_like(first_bytes.substr(0, htk_header_bytes)))
+    if (plain_text(first_bytes.substr(0, htk_header_bytes)))
         message += " (it looks like a text file, not an HTK parameter file)";
     throw htk_error(message);
 }
 
 }  // namespace
+
+bool plain_text(std::string_view bytes) {
+    for (const char c : bytes)
+        if (!((c >= 0x20 && c < 0x7f) || c == '\n' || c == '\r' || c == '\t')) return false;
+    return true;
+}
 
 std::string htk_kind_name(std::uint16_t parm_kind) {
     static constexpr std::array<const char*, 13> bases{
