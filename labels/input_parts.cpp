@@ -21,6 +21,21 @@ bool read_in_parts(const std::filesystem::path& path) {
     return path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
+// Reads `size` bytes at `offset` into `into`, fewer only at the end of the
+// file; returns how many.
+std::size_t read_at_most(int fd, char* into, std::size_t size, std::size_t offset,
+                         const std::filesystem::path& path) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, into + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw base::system_error("cannot read", path, errno);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 }  // namespace
 
 InputParts::InputParts(const std::filesystem::path& path, std::size_t block_size)
@@ -46,17 +61,12 @@ void InputParts::rewind() noexcept {
 
 // Reads until the buffer is full or the file has ended.
 void InputParts::fill_buffer() {
-    while (!end_of_file_ && held_ < buffer_.size()) {
-        const ssize_t got = ::pread(file_->get(), buffer_.data() + held_, buffer_.size() - held_,
-                                    static_cast<off_t>(read_to_));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw base::system_error("cannot read", path_, errno);
-        }
-        if (got == 0) end_of_file_ = true;
-        held_ += static_cast<std::size_t>(got);
-        read_to_ += static_cast<std::size_t>(got);
-    }
+    if (end_of_file_ || held_ == buffer_.size()) return;
+    const std::size_t want = buffer_.size() - held_;
+    const std::size_t got = read_at_most(file_->get(), buffer_.data() + held_, want, read_to_, path_);
+    end_of_file_ = got < want;
+    held_ += got;
+    read_to_ += got;
 }
 
 bool InputParts::next_part(std::string_view& part) {
@@ -105,15 +115,7 @@ std::size_t InputParts::line_breaks_before(std::size_t offset) {
 // Up to `size` bytes from `offset` on, fewer at the end of the file.
 std::string InputParts::read_at(std::size_t offset, std::size_t size) {
     std::string bytes(size, '\0');
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(file_->get(), bytes.data() + got, size - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw base::system_error("cannot read", path_, errno);
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
+    bytes.resize(read_at_most(file_->get(), bytes.data(), size, offset, path_));
     return bytes;
 }
 
