@@ -53,6 +53,17 @@ void on_mouse(int event, int x, int y, int, void* data) {
     handle_mouse(*static_cast<operator_session*>(data), event, x, y);
 }
 
+// Live from here: the replayed part of the journal reaches the disk first,
+// and without a window there is no going on (`what` the window was for).
+void go_live(operator_session& session, const std::string& what) {
+    session.journal.flush();
+    if (session.window_open) return;
+    if (!session.options.replay_file.empty())
+        throw std::runtime_error(session.options.replay_file +
+                                 ": the events ran out and there is no display to go on live");
+    throw std::runtime_error("no display to " + what);
+}
+
 }  // namespace
 
 operator_session::~operator_session() {
@@ -131,14 +142,7 @@ int wait_key(operator_session& session, int delay_ms) {
         session.journal.append_later(format_event(event));
         return event.code;
     }
-    // Live from here: the replayed part of the journal reaches the disk first.
-    session.journal.flush();
-    if (!session.window_open) {
-        if (!session.options.replay_file.empty())
-            throw std::runtime_error(session.options.replay_file +
-                                     ": the events ran out and there is no display to go on live");
-        throw std::runtime_error("no display to wait for a key in");
-    }
+    go_live(session, "wait for a key in");
     const int code = cv::waitKey(delay_ms > 0 ? delay_ms : 0);
     if (code < 0 && (delay_ms <= 0 || !window_exists()))
         throw std::runtime_error("the window \"Test\" was closed");
@@ -160,13 +164,7 @@ std::vector<cv::Rect> select_rects(operator_session& session, const cv::Mat& ima
             deliver_click(session, event, false);
         }
     }
-    session.journal.flush();
-    if (!session.window_open) {
-        if (!session.options.replay_file.empty())
-            throw std::runtime_error(session.options.replay_file +
-                                     ": the events ran out and there is no display to go on live");
-        throw std::runtime_error("no display to select in");
-    }
+    go_live(session, "select in");
     const int zoom = std::max(1, session.options.zoom);
     cv::Mat shown = image;
     if (zoom > 1) cv::resize(image, shown, cv::Size(), zoom, zoom, cv::INTER_NEAREST);
