@@ -3,7 +3,7 @@
 // the benchmark: square skin-coloured hands moving in straight lines over a
 // green background, stored losslessly (FFV1 in AVI) so that every decoded
 // frame is exactly the frame that was drawn.
-#include "skin.h"
+#include "tracker/skin.h"
 
 #include "base/messages.h"
 #include "base/output_file.h"

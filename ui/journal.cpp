@@ -1,4 +1,4 @@
-#include "journal.h"
+#include "ui/journal.h"
 
 #include "base/messages.h"
 #include "base/output_file.h"

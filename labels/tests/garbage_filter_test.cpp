@@ -2,7 +2,7 @@
 
 #include "base/output_file.h"
 #include "base/testing/test_support.h"
-#include "label_fixtures.h"
+#include "labels/tests/label_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "labels/garbage_filter.h"
 #include "base/testing/test_support.h"
-#include "label_fixtures.h"
+#include "labels/tests/label_fixtures.h"
 
 #include <gtest/gtest.h>
 
