@@ -186,7 +186,7 @@ TEST(Quorral, TextWithBlankIsRefusedAndNothingWritten) {
     const auto result = run(dir.path(), QUORRAL_PATH);
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("molvant.textgrid: interval 2"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("molvant.textgrid: tier \"word\", interval 2"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("\"open door\" holds white space"), std::string::npos) << result.err;
     EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), old_output);
 }
