@@ -24,10 +24,6 @@ bool digits_only(const std::string& word) {
     return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool dropped(const std::string& label) {
-    return label == "garbage" || label == "GARBAGE" || label == "silence" || label == "SILENCE";
-}
-
 struct PlainList {
     std::string pattern;
     std::string kept;
@@ -35,15 +31,17 @@ struct PlainList {
 
 }  // namespace
 
-std::string filter_garbage_and_silence(std::string_view input, const std::string& name) {
+std::string filter_garbage_and_silence(std::string_view input, const std::string& name,
+                                       const FilterSettings& settings) {
     std::string text;
     text.reserve(input.size() + header.size() + terminator.size());
     StringOutput out{text};
-    filter_garbage_and_silence(input, name, out);
+    filter_garbage_and_silence(input, name, out, settings);
     return text;
 }
 
-std::optional<std::string> filter_garbage_and_silence_plainly(const std::string& input) {
+std::optional<std::string> filter_garbage_and_silence_plainly(const std::string& input,
+                                                              const FilterSettings& settings) {
     std::istringstream in(input.starts_with("\xEF\xBB\xBF") ? input.substr(3) : input);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -68,7 +66,7 @@ std::optional<std::string> filter_garbage_and_silence_plainly(const std::string&
             in_list = false;
         } else if (words.size() < 3 || !digits_only(words[0]) || !digits_only(words[1])) {
             return std::nullopt;
-        } else if (!dropped(words[2])) {
+        } else if (!settings.drop.contains(words[2])) {
             for (std::size_t w = 0; w < words.size(); ++w) lists.back().kept += (w ? " " : "") + words[w];
             lists.back().kept += "\n";
         }
@@ -78,7 +76,8 @@ std::optional<std::string> filter_garbage_and_silence_plainly(const std::string&
     if (lists.empty()) out += "\"*/full.lab\"\n";
     for (std::size_t k = 0; k < lists.size(); ++k) {
         if (k > 0) out += ".\n";
-        out += (lists.size() > 1 ? lists[k].pattern : std::string("\"*/full.lab\"")) + "\n" + lists[k].kept;
+        const bool own_pattern = lists.size() > 1 || (settings.keep_pattern && mlf);
+        out += (own_pattern ? lists[k].pattern : std::string("\"*/full.lab\"")) + "\n" + lists[k].kept;
     }
     return out + ".";
 }

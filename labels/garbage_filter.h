@@ -3,20 +3,24 @@
 #include <string>
 #include <string_view>
 
+#include "labels/drop_set.h"
 #include "labels/label_file.h"
 
 namespace labels {
 
-// "garbage", "GARBAGE", "silence" and "SILENCE", compared exactly.
-inline bool is_garbage_or_silence(std::string_view label) noexcept {
-    return label.size() == 7 &&
-           (label == "garbage" || label == "GARBAGE" || label == "silence" || label == "SILENCE");
-}
+// What the filter leaves out, and the pattern line of a one-list copy.
+struct FilterSettings {
+    DropSet drop = default_drop_set();
+    // A one-list MLF keeps its own pattern line instead of "*/full.lab".
+    bool keep_pattern = false;
+};
 
 // Copies the label file that `reader` reads without the lines whose label is
-// garbage or silence. The copy is an MLF: a file of one list (a plain label
-// file among them) gets the pattern line "*/full.lab"; in a file of several
-// lists every list keeps its own pattern line, as `several` says. Kept lines
+// garbage or silence (or, with settings, one of settings.drop). The copy is an
+// MLF: a file of one list (a plain label file among them) gets the pattern
+// line "*/full.lab", unless settings.keep_pattern keeps a one-list MLF's own;
+// in a file of several lists every list keeps its own pattern line, as
+// `several` says. Kept lines
 // are written "%s %s %s" with their fields as they were, and the fields
 // after the label follow, each after a single blank. The copy ends with "."
 // and no line break.
@@ -27,8 +31,18 @@ inline bool is_garbage_or_silence(std::string_view label) noexcept {
 // `out` is a base::OutputFile or anything else with buffer() and
 // flush_if_full(). Throws format_error naming the file and the line for text
 // that is not a label file.
+// Where a filter writes: buffer() to append to, flush_if_full() to call.
 template <typename Output>
-int filter_garbage_and_silence(LabelReader& reader, bool several, Output& out) {
+concept FilterOutput = requires(Output& out) {
+    out.buffer().append(std::string_view());
+    out.flush_if_full();
+};
+
+template <FilterOutput Output>
+int filter_garbage_and_silence(LabelReader& reader, bool several, Output& out,
+                               const FilterSettings& settings = {}) {
+    const DropSet& drop = settings.drop;
+    const bool own_pattern = several || (settings.keep_pattern && reader.is_mlf());
     std::string& text = out.buffer();
     text.append(mlf_header_line);
     text.push_back('\n');
@@ -37,15 +51,15 @@ int filter_garbage_and_silence(LabelReader& reader, bool several, Output& out) {
     while (reader.next_list()) {
         if (!first) text.append(".\n");
         first = false;
-        text.append(several ? reader.pattern() : full_pattern);
+        text.append(own_pattern ? reader.pattern() : full_pattern);
         text.push_back('\n');
         std::string_view whole, label;
         for (;;) {
             if (reader.next_plain_line(whole, label)) {  // most lines: copied as they stand
-                if (!is_garbage_or_silence(label)) text.append(whole);
+                if (!drop.contains(label)) text.append(whole);
             } else if (!reader.next_line(line)) {
                 break;
-            } else if (!is_garbage_or_silence(line.label)) {
+            } else if (!drop.contains(line.label)) {
                 append_label_line(text, line);
             }
             out.flush_if_full();
@@ -60,17 +74,20 @@ int filter_garbage_and_silence(LabelReader& reader, bool several, Output& out) {
 }
 
 // The same for a whole text in memory, named `name` in messages.
-template <typename Output>
-void filter_garbage_and_silence(std::string_view input, const std::string& name, Output& out) {
+template <FilterOutput Output>
+void filter_garbage_and_silence(std::string_view input, const std::string& name, Output& out,
+                                const FilterSettings& settings = {}) {
     LabelReader reader(input, name);
-    filter_garbage_and_silence(reader, has_several_lists(input), out);
+    filter_garbage_and_silence(reader, has_several_lists(input), out, settings);
 }
 
 // The same, into memory.
-std::string filter_garbage_and_silence(std::string_view input, const std::string& name);
+std::string filter_garbage_and_silence(std::string_view input, const std::string& name,
+                                       const FilterSettings& settings = {});
 
 // The same done plainly, a line at a time with stream reading: the oracle of
 // the tests and the fuzzer. Empty when the input is refused.
-std::optional<std::string> filter_garbage_and_silence_plainly(const std::string& input);
+std::optional<std::string> filter_garbage_and_silence_plainly(const std::string& input,
+                                                              const FilterSettings& settings = {});
 
 }  // namespace labels

@@ -22,7 +22,8 @@ constexpr const char* description =
     "the copy is an MLF, with the pattern \"*/full.lab\" when it holds one list.\n"
     "A line that is not a label line is refused and nothing is written. OUTPUT\n"
     "may be INPUT itself; it is replaced only when the copy is complete. \"-\" is\n"
-    "standard input or output.";
+    "standard input or output; when OUTPUT is standard output, every message goes\n"
+    "to standard error.";
 
 // Written in place (a pipe, a terminal), output cannot be taken back: it is
 // held in memory and goes out only once the whole input has been read as
@@ -37,16 +38,17 @@ struct HeldOutput {
 // the filter goes, anything written in place all at once at the end.
 // `several` says whether the copy keeps each list's pattern line; when the
 // input proves it wrong, nothing is committed and the result is false.
-bool filter_and_commit(labels::InputParts& input, const std::string& name, bool several, base::OutputFile& output) {
+bool filter_and_commit(labels::InputParts& input, const std::string& name, bool several, base::OutputFile& output,
+                       const labels::FilterSettings& settings) {
     labels::LabelReader reader(input.parts(), name);
     if (output.in_place()) {
         HeldOutput held{output};
-        if ((labels::filter_garbage_and_silence(reader, several, held) > 1) != several) return false;
+        if ((labels::filter_garbage_and_silence(reader, several, held, settings) > 1) != several) return false;
         output.commit();
         return true;
     }
     labels::BackgroundWriter writer(output);
-    const int lists = labels::filter_garbage_and_silence(reader, several, writer);
+    const int lists = labels::filter_garbage_and_silence(reader, several, writer, settings);
     writer.finish();
     if ((lists > 1) != several) return false;
     output.commit();  // beside the writer's last sync, if one is still under way
@@ -56,19 +58,26 @@ bool filter_and_commit(labels::InputParts& input, const std::string& name, bool 
 }  // namespace
 
 int main(int argc, char** argv) {
-    base::CommandLine cl("sparrel", "INPUT OUTPUT", description);
+    base::CommandLine cl("sparrel", "[options] INPUT OUTPUT", description);
+    labels::FilterSettings settings;
+    cl.option("--drop", "LABEL[,LABEL...]",
+              "the labels to leave out, replacing the default\ngarbage,GARBAGE,silence,SILENCE (compared exactly)",
+              [&](std::string_view list) { settings.drop = labels::parse_drop_list(list); });
+    cl.flag("--keep-pattern", "a one-list MLF keeps its own pattern line\ninstead of \"*/full.lab\"",
+            settings.keep_pattern);
     cl.usage_status(labels::failure_status);
     cl.positionals(2);
     if (const auto status = cl.parse(argc, argv)) return *status;
     if (cl.positional_args().size() < 2) return labels::invalid_usage("Invalid usage of the \"sparrel\" function!!!\n");
     const std::string& input_file = cl.positional_args()[0];
     const std::string& output_file = cl.positional_args()[1];
+    std::FILE* const console = labels::console_for(output_file);
 
     std::optional<labels::InputParts> input;
     try {
         input.emplace(input_file);
     } catch (const std::exception& e) {
-        return labels::cannot_open("sparrel", e);
+        return labels::cannot_open("sparrel", e, console);
     }
 
     try {
@@ -77,7 +86,7 @@ int main(int argc, char** argv) {
         // the input's first and last blocks, and, rarely, a second run.
         base::OutputFile output(output_file);
         bool several = input->likely_several_lists();
-        while (!filter_and_commit(*input, base::input_name(input_file), several, output)) {
+        while (!filter_and_commit(*input, base::input_name(input_file), several, output, settings)) {
             several = !several;
             input->rewind();
             output.restart();
@@ -85,7 +94,7 @@ int main(int argc, char** argv) {
     } catch (const labels::format_error& e) {
         return labels::refused("sparrel", e);
     } catch (const std::exception& e) {
-        return labels::cannot_open("sparrel", e);
+        return labels::cannot_open("sparrel", e, console);
     }
     return 0;
 }
