@@ -4,7 +4,6 @@
 // many as --frames says) go to the video. Inputs come from the working
 // directory, or are built from a recorded session (--labels, --features).
 #include "renderer/beside_video.h"
-#include "renderer/drop_list.h"
 #include "renderer/frame_drawer.h"
 #include "renderer/inputs.h"
 #include "renderer/options.h"
@@ -16,6 +15,7 @@
 
 #include "base/messages.h"
 #include "base/output_file.h"
+#include "labels/drop_set.h"
 #include "ui/operator.h"
 
 #include <algorithm>
@@ -57,7 +57,7 @@ int frames_to_render(const renderer::options& opts, const renderer::animation_in
 }
 
 renderer::session_sources sources_of(const renderer::options& opts) {
-    return {opts.labels, opts.features, opts.head, opts.drop.value_or(renderer::default_drop_list())};
+    return {opts.labels, opts.features, opts.head, opts.drop.value_or(labels::default_drop_set())};
 }
 
 // The inputs built from the session, with the first trajectory's left-hand

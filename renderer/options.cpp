@@ -1,10 +1,10 @@
 #include "renderer/options.h"
 
-#include "renderer/drop_list.h"
 #include "renderer/video_file.h"  // fourcc_of
 
 #include "base/command_line.h"
 #include "base/numbers.h"
+#include "labels/drop_set.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,9 +98,9 @@ std::optional<int> parse_options(int argc, const char* const* argv, options& opt
     cl.option("--head", "FILE[:TIER]", "head movements of a session: the labelled intervals of\nthis tier",
               [&opts](std::string_view value) { opts.head = non_empty("--head", value); });
     cl.option("--drop", "LABEL[,LABEL...]",
-              "labels of a session that are not replayed (default\n"
-              "garbage,GARBAGE,silence,SILENCE); '' replays them all",
-              [&opts](std::string_view value) { opts.drop = parse_drop_list(value); });
+              "labels of a session that are neither replayed nor head\n"
+              "movements (default garbage,GARBAGE,silence,SILENCE)",
+              [&opts](std::string_view value) { opts.drop = labels::parse_drop_list(value); });
     cl.option("--save-inputs", "DIR",
               "also write the inputs built from the session (recout_short,\n"
               "head_mov_time.dat, 0.dat, ...) into DIR, from which plain\n"

@@ -1,9 +1,10 @@
 #pragma once
 #include "renderer/animation.h"  // frame_count
 
+#include "labels/drop_set.h"
+
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace renderer {
 
@@ -18,7 +19,7 @@ struct options {
     std::string labels;                     // --labels FILE[:TIER]
     std::string features;                   // --features FILE
     std::optional<std::string> head;        // --head FILE[:TIER]
-    std::optional<std::vector<std::string>> drop;  // --drop; none: the default set
+    std::optional<labels::DropSet> drop;    // --drop; none: the default set
     std::string save_inputs;                // --save-inputs DIR
     std::string beside;                     // --beside VIDEO
 

@@ -1,41 +1,19 @@
 #include "renderer/session_input.h"
 
 #include "base/input_file.h"
-#include "labels/label_file.h"
-#include "labels/textgrid.h"
+#include "labels/annotation.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace renderer {
 
 namespace {
 
-bool looks_like_textgrid(std::string_view text) {
-    return text.find("ooTextFile") != std::string_view::npos && text.find("TextGrid") != std::string_view::npos;
-}
-
-std::vector<labels::Segment> read_annotation(const std::filesystem::path& path) {
-    const std::string text = base::read_whole_file(path);
-    if (looks_like_textgrid(text.substr(0, 256))) return labels::read_textgrid(text, path.string());
-    std::vector<labels::Segment> segments;
-    labels::LabelReader reader(text, path.string());
-    if (!reader.next_list()) return segments;
-    labels::LabelLine line;
-    while (reader.next_line(line)) {
-        labels::Segment segment;
-        labels::parse_number(line.start, segment.start);
-        labels::parse_number(line.end, segment.end);
-        segment.label = std::string(line.label);
-        segments.push_back(std::move(segment));
-    }
-    return segments;
-}
-
-std::vector<labels::Segment> kept_segments(const std::string& choice, const std::vector<std::string>& drop) {
+// The segments not dropped, their times taken to whole units.
+std::vector<labels::Segment> kept_segments(const labels::TierChoice& choice, const labels::DropSet& drop) {
     std::vector<labels::Segment> kept;
-    for (labels::Segment& segment : read_annotation(choice)) {
-        if (std::find(drop.begin(), drop.end(), segment.label) != drop.end()) continue;
+    for (labels::Segment& segment : labels::read_annotation(choice)) {
+        if (drop.contains(segment.label)) continue;
         segment.start = std::nearbyint(segment.start);
         segment.end = std::nearbyint(segment.end);
         kept.push_back(std::move(segment));
@@ -47,11 +25,13 @@ std::vector<labels::Segment> kept_segments(const std::string& choice, const std:
 
 session read_session(const session_sources& sources) {
     session s;
-    s.gestures_name = sources.gestures;
-    s.gestures = kept_segments(sources.gestures, sources.drop);
+    const labels::TierChoice gestures = labels::parse_tier_choice(sources.gestures);
+    s.gestures_name = labels::describe(gestures);
+    s.gestures = kept_segments(gestures, sources.drop);
     if (sources.head) {
-        s.head_name = *sources.head;
-        s.head = kept_segments(*sources.head, sources.drop);
+        const labels::TierChoice head = labels::parse_tier_choice(*sources.head);
+        s.head_name = labels::describe(head);
+        s.head = kept_segments(head, sources.drop);
     }
     s.features_name = base::input_name(sources.features);
     s.features = read_feature_file(sources.features);
@@ -59,8 +39,8 @@ session read_session(const session_sources& sources) {
 }
 
 std::vector<std::filesystem::path> session_files(const session_sources& sources) {
-    std::vector<std::filesystem::path> files = {sources.gestures, sources.features};
-    if (sources.head) files.emplace_back(*sources.head);
+    std::vector<std::filesystem::path> files = {labels::parse_tier_choice(sources.gestures).file, sources.features};
+    if (sources.head) files.push_back(labels::parse_tier_choice(*sources.head).file);
     return files;
 }
 

@@ -4,6 +4,8 @@
 // tiers, "FILE[:TIER]"), and lumeo's feature file.
 #include "renderer/session.h"
 
+#include "labels/drop_set.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,7 +17,7 @@ struct session_sources {
     std::string gestures;                 // FILE[:TIER]
     std::filesystem::path features;
     std::optional<std::string> head;      // FILE[:TIER]
-    std::vector<std::string> drop;        // labels neither replayed nor taken as head movements
+    labels::DropSet drop;                 // labels neither replayed nor taken as head movements
 };
 
 // Times are taken to whole 100 ns units, as a label file holds them. Errors

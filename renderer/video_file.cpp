@@ -4,7 +4,9 @@
 
 #include "base/command_line.h"  // usage_error
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/statvfs.h>
 
 #include <cstdlib>  // mkdtemp
@@ -66,6 +68,13 @@ bool is_stream(const std::filesystem::path& target) {
     return ::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
+// A reader already waiting on a FIFO sees its end at once, as it would
+// after a failed write; without a reader nothing waits.
+void end_waiting_reader(const std::filesystem::path& fifo) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 private_folder::~private_folder() {
@@ -83,11 +92,13 @@ void open_video(video_file& video, const std::filesystem::path& target, const st
     const int fourcc = fourcc_of(codec);
     // Refused before it is opened: opening a FIFO waits for its reader, and
     // the encoder could not finish the file even with one.
-    if (needs_going_back(target) && is_stream(target))
+    if (needs_going_back(target) && is_stream(target)) {
+        end_waiting_reader(target);
         throw base::file_error("cannot write " + target.string() + ": it is a FIFO or a device, and a " +
                                target.extension().string() +
                                " video must go back to its start to write its index; an .avi can be written "
                                "into a pipe");
+    }
     base::OutputFile& output = video.output.emplace(target);
     // The encoder opens the file by name. A FIFO keeps our descriptor open
     // meanwhile, so that its reader never sees the end of the stream early.

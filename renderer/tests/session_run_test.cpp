@@ -7,7 +7,6 @@
 #include "renderer/input_writers.h"
 
 #include "base/testing/test_support.h"
-#include "labels/textgrid.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
@@ -43,16 +42,36 @@ std::string feature_lines(int frames) {
     return text;
 }
 
+struct interval {
+    double xmin, xmax;
+    std::string text;
+};
+
+// Praat's short text form: tiers of (name, intervals).
+std::string short_textgrid(const std::vector<std::pair<std::string, std::vector<interval>>>& tiers) {
+    std::ostringstream out;
+    out << "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\n0\n1.6\n<exists>\n" << tiers.size() << '\n';
+    for (const auto& [name, intervals] : tiers) {
+        out << "\"IntervalTier\"\n\"" << name << "\"\n0\n1.6\n" << intervals.size() << '\n';
+        for (const interval& i : intervals) out << i.xmin << '\n' << i.xmax << "\n\"" << i.text << "\"\n";
+    }
+    return out.str();
+}
+
 // A session of 40 frames: gesture labels with garbage and silence between
-// them (RAISE on frames 10 to 19, OUT on 30 to 34), a head tier with one nod
-// (frames 12 to 21).
-constexpr const char* session_args = "--labels gestures.lab --features take.txt --head head.TextGrid";
+// them (RAISE on frames 10 to 19, OUT on 30 to 34), as a label file and as
+// a TextGrid tier beside a head tier with one nod (frames 12 to 21).
+constexpr const char* session_args = "--labels gestures.lab --features take.txt --head annotation.TextGrid:head";
 
 void write_session(const fs::path& dir) {
     write_file(dir / "take.txt", feature_lines(40));
     write_file(dir / "gestures.lab",
                "0 4000000 garbage\n4000000 8000000 RAISE\n8000000 12000000 silence\n12000000 14000000 OUT\n");
-    write_file(dir / "head.TextGrid", labels::textgrid_text("head", {{0, 0.5, ""}, {0.5, 0.9, "nod"}, {0.9, 1.6, ""}}));
+    write_file(dir / "annotation.TextGrid",
+               short_textgrid({{"gestures",
+                                {{0, 0.4, "garbage"}, {0.4, 0.8, "RAISE"}, {0.8, 1.2, ""}, {1.2, 1.4, "OUT"},
+                                 {1.4, 1.6, ""}}},
+                               {"head", {{0, 0.5, ""}, {0.5, 0.9, "nod"}, {0.9, 1.6, ""}}}}));
 }
 
 TEST(SessionRun, TheSavedInputsRenderTheSameVideoInAPlainRun) {
@@ -76,6 +95,13 @@ TEST(SessionRun, TheSavedInputsRenderTheSameVideoInAPlainRun) {
     EXPECT_EQ(read_file(saved / "start_frames.txt"), read_file(dir / "start_frames.txt"));
     EXPECT_TRUE(read_file(saved / "deneme2.avi") == read_file(dir / "deneme2.avi")) << "the videos differ";
     EXPECT_EQ(plain.out, "0.dat\n1.dat\n" + session.out);
+
+    // The gestures as a TextGrid tier, times in seconds, give the same inputs.
+    const RunResult tier = run_feltra(dir.path(), "--labels annotation.TextGrid:gestures --features take.txt "
+                                                  "--head annotation.TextGrid:head --frames 1 --save-inputs from-tier");
+    ASSERT_EQ(tier.status, 0) << tier.err;
+    for (const char* file : {"recout_short", "head_mov_time.dat", "0.dat", "1.dat"})
+        EXPECT_EQ(read_file(dir / "from-tier" / file), read_file(saved / file)) << file;
 }
 
 TEST(SessionRun, GarbageAndSilenceAreNotReplayedUnlessDropSaysOtherwise) {
@@ -85,7 +111,7 @@ TEST(SessionRun, GarbageAndSilenceAreNotReplayedUnlessDropSaysOtherwise) {
     const example examples[] = {
         {"", "RAISE OUT"},
         {"--drop garbage", "RAISE silence OUT"},
-        {"--drop ''", "garbage RAISE silence OUT"},
+        {"--drop sp", "garbage RAISE silence OUT"},
         {"--drop RAISE,OUT", "garbage silence"},
     };
     for (const example& e : examples) {
@@ -119,10 +145,14 @@ TEST(SessionRun, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
         {"labels that are not a label file", "--labels take.txt --features take.txt", 1, "take.txt: line 1"},
         {"a labels file that is not there", "--labels none.lab --features take.txt", 1, "none.lab"},
         {"--labels alone", "--labels gestures.lab", 2, "--labels needs --features"},
-        {"--head alone", "--head head.TextGrid", 2, "--head needs --labels and --features"},
+        {"a tier that is not there", "--labels annotation.TextGrid:arms --features take.txt", 1,
+         "annotation.TextGrid: has no tier \"arms\""},
+        {"a TextGrid of two tiers without a tier name", "--labels annotation.TextGrid --features take.txt", 1,
+         "annotation.TextGrid: holds 2 interval tiers; name the one to read"},
+        {"--head alone", "--head annotation.TextGrid:head", 2, "--head needs --labels and --features"},
         {"--save-inputs alone", "--save-inputs saved", 2, "--save-inputs needs --labels and --features"},
         {"an empty label to drop", std::string(session_args) + " --drop sil,,sp", 2,
-         "--drop takes labels separated by commas"},
+         "--drop 'sil,,sp' holds an empty label"},
         {"the video over the features", std::string(session_args) + " --output take.txt", 1,
          "cannot write the video to take.txt: it is take.txt, which this run reads or writes"},
         {"saved inputs over the labels", "--labels recout_short --features take.txt --save-inputs .", 1,

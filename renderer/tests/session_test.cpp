@@ -1,11 +1,9 @@
 // A recorded session mapped onto the animation's inputs, on hand-made
 // feature files: rest positions, offsets, the turn of y, the scale, and the
 // feature file's refusals.
-#include "renderer/drop_list.h"
 #include "renderer/feature_file.h"
 #include "renderer/session.h"
 
-#include "base/command_line.h"
 #include "base/messages.h"
 
 #include <gtest/gtest.h>
@@ -168,13 +166,6 @@ TEST(FeatureFile, RefusesWhatIsNotEightNumbersALineNamingTheLine) {
     EXPECT_EQ(frames[1].left_y, 20);
     EXPECT_EQ(frames[1].right_x, 5);
     EXPECT_TRUE(read_features("", "take.txt").empty());
-}
-
-TEST(DropList, CommaSeparatedLabelsOrNoneAtAll) {
-    EXPECT_EQ(parse_drop_list("sil,sp"), (std::vector<std::string>{"sil", "sp"}));
-    EXPECT_EQ(parse_drop_list("garbage"), std::vector<std::string>{"garbage"});
-    EXPECT_TRUE(parse_drop_list("").empty());
-    for (const char* bad : {",", "sil,", ",sil", "sil,,sp"}) EXPECT_THROW(parse_drop_list(bad), base::usage_error) << bad;
 }
 
 }  // namespace
