@@ -33,7 +33,7 @@ clean:
 
 # libFuzzer harnesses, built with clang into build-fuzz/; each runs FUZZ_SECONDS.
 FUZZERS = fuzz_textgrid fuzz_label_file fuzz_recognition_output fuzz_htk_file \
-          fuzz_head_movements fuzz_trajectory fuzz_skin_model fuzz_event_file \
+          fuzz_head_movements fuzz_trajectory fuzz_feature_file fuzz_skin_model fuzz_event_file \
           fuzz_video_list fuzz_audio_input fuzz_skin_samples fuzz_vocabulary \
           fuzz_korvid_reference
 

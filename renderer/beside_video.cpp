@@ -31,6 +31,11 @@ void open_beside(beside_video& video, const std::filesystem::path& path, int hei
         throw base::file_error("cannot read " + video.name + ": the video holds no frame");
     // Even, as H.264 in 4:2:0 needs both sides of the whole frame even.
     const double width = double(frame.cols) * height / frame.rows;
+    if (width > widest_beside)
+        throw base::file_error("cannot draw " + video.name + " beside the figure: its frames of " +
+                               std::to_string(frame.cols) + "x" + std::to_string(frame.rows) + " would be " +
+                               std::to_string(std::lround(width)) + " pixels wide at the figure's height, more than " +
+                               std::to_string(widest_beside));
     video.scaled = {std::max(2, 2 * static_cast<int>(std::lround(width / 2))), height};
     read_scaled(video, frame);
 }

@@ -19,8 +19,12 @@ struct beside_video {
     bool ended = false;
 };
 
+// The widest the source may be drawn: frames stay a few megabytes.
+inline constexpr int widest_beside = 4096;
+
 // Opens the video and reads its first frame. Throws base::file_error naming
-// the file when it cannot be read as a video or holds no frame.
+// the file when it cannot be read as a video, holds no frame, or would be
+// drawn wider than widest_beside.
 void open_beside(beside_video& video, const std::filesystem::path& path, int height);
 
 // Moves to the next frame, frames being taken in order from the first; false

@@ -73,6 +73,21 @@ renderer::animation_inputs load_session(const renderer::session& recorded) {
     return std::move(built.inputs);
 }
 
+// Every file the run writes against every file it reads, and against each
+// other.
+void refuse_outputs_among_inputs(const renderer::options& opts, std::size_t label_count) {
+    using namespace renderer;
+    std::vector<std::filesystem::path> inputs =
+        opts.session() ? session_files(sources_of(opts)) : classic_inputs(label_count);
+    if (!opts.beside.empty()) inputs.emplace_back(opts.beside);
+    std::vector<run_output> outputs = {{start_frames_file, start_frames_file},
+                                       {opts.output, "the video to " + opts.output}};
+    if (!opts.save_inputs.empty())
+        for (const std::filesystem::path& saved : classic_input_paths(opts.save_inputs, label_count))
+            outputs.push_back({saved, saved.string() + " (--save-inputs)"});
+    refuse_overlaps(outputs, inputs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,14 +103,7 @@ int main(int argc, char** argv) {
         const render_settings settings{frames_to_render(opts, inputs), opts.captions,
                                        opts.beside.empty() ? nullptr : &beside};
 
-        std::vector<std::filesystem::path> inputs_read =
-            opts.session() ? session_files(sources_of(opts)) : classic_inputs(inputs.start_frames.size());
-        if (!opts.beside.empty()) inputs_read.emplace_back(opts.beside);
-        std::vector<run_output> outputs = {{start_frames_file, start_frames_file}, {opts.output, "the video to " + opts.output}};
-        if (!opts.save_inputs.empty())
-            for (const std::filesystem::path& saved : classic_input_paths(opts.save_inputs, inputs.start_frames.size()))
-                outputs.push_back({saved, saved.string() + " (--save-inputs)"});
-        refuse_overlaps(outputs, inputs_read);
+        refuse_outputs_among_inputs(opts, inputs.start_frames.size());
 
         // Both outputs are opened now, so that an unwritable place fails
         // before rendering; they are filled and replaced together at the end.

@@ -83,7 +83,8 @@ std::optional<int> parse_options(int argc, const char* const* argv, options& opt
               });
     cl.option("--frames", "N|auto",
               "render N frames instead of 8248; auto: until one second\n"
-              "after the last head movement or replay ends",
+              "after the last head movement or replay ends (an hour at\n"
+              "most)",
               [&opts](std::string_view value) { set_frames(opts, value); });
     cl.flag("--captions", "write the time and the label being replayed into the\ntop-left corner of every frame",
             [&opts] { opts.captions = true; });

@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
     cl.positionals(2);
     if (const auto status = cl.parse(argc, argv)) return *status;
     if (cl.positional_args().size() < 2) return cl.usage_failure("needs FELTRA and WORKDIR");
-    const std::string feltra = "'" + cl.positional_args()[0] + "' --no-preview --output bench.avi";
+    // Runs happen in the session's folders: the program's path must not be relative.
+    std::string feltra = std::filesystem::absolute(cl.positional_args()[0]).string();
+    feltra = "'" + feltra + "' --no-preview --output bench.avi";
     try {
         const std::filesystem::path session_dir = std::filesystem::path(cl.positional_args()[1]) / "session";
         const std::filesystem::path classic_dir = session_dir / "classic";

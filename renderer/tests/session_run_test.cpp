@@ -130,6 +130,13 @@ TEST(SessionRun, GarbageAndSilenceAreNotReplayedUnlessDropSaysOtherwise) {
     }
 }
 
+// A lossless source of `colours.size()` frames, one colour each.
+void write_source(const fs::path& path, cv::Size size, const std::vector<cv::Scalar>& colours) {
+    cv::VideoWriter writer(path.string(), cv::CAP_FFMPEG, cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 25, size);
+    ASSERT_TRUE(writer.isOpened());
+    for (const cv::Scalar& colour : colours) writer.write(cv::Mat(size, CV_8UC3, colour));
+}
+
 TEST(SessionRun, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
     struct example {
         const char* what;
@@ -161,6 +168,9 @@ TEST(SessionRun, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
          "cannot read none.avi: no such file"},
         {"a source video that is no video", std::string(session_args) + " --beside gestures.lab", 1,
          "cannot read gestures.lab: not a video FFmpeg can decode"},
+        {"a source video too wide to draw", std::string(session_args) + " --beside wide.avi", 1,
+         "cannot draw wide.avi beside the figure: its frames of 1000x16 would be 18000 pixels wide at the figure's "
+         "height, more than 4096"},
     };
     for (const example& e : examples) {
         SCOPED_TRACE(e.what);
@@ -169,19 +179,13 @@ TEST(SessionRun, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
         write_file(dir / "short.txt", feature_lines(30));
         write_file(dir / "seven.txt", "1 2 3 4 5 6 7\n");
         write_file(dir / "recout_short", read_file(dir / "gestures.lab"));
+        write_source(dir / "wide.avi", {1000, 16}, {{0, 0, 0}});
         const std::vector<std::string> before = folder_entries(dir.path());
         const RunResult r = run_feltra(dir.path(), e.args);
         EXPECT_EQ(r.status, e.status);
         EXPECT_NE(r.err.find(e.message), std::string::npos) << r.err;
         EXPECT_EQ(folder_entries(dir.path()), before);
     }
-}
-
-// A lossless source of `colours.size()` frames, one colour each.
-void write_source(const fs::path& path, cv::Size size, const std::vector<cv::Scalar>& colours) {
-    cv::VideoWriter writer(path.string(), cv::CAP_FFMPEG, cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 25, size);
-    ASSERT_TRUE(writer.isOpened());
-    for (const cv::Scalar& colour : colours) writer.write(cv::Mat(size, CV_8UC3, colour));
 }
 
 TEST(SessionRun, BesideDrawsTheSourceScaledToTheFiguresHeightAndKeepsItsLastFrame) {
