@@ -233,16 +233,14 @@ TEST(KorvidOutputs, LabelFilesReadBackThroughTheToolkitsReaders) {
     EXPECT_EQ(expected, from_result.end());
     EXPECT_FALSE(reader.next_list());
 
-    // The TextGrid: one tier per word; each tier read on its own by the
-    // toolkit's reader gives the same intervals, times to the 100 ns unit.
+    // The TextGrid: one tier per word; the toolkit's tier reader gives the
+    // same intervals, times to the 100 ns unit.
     const std::string grid = f.read("out.TextGrid");
-    const std::size_t second_tier = grid.find("    item [2]:");
-    ASSERT_NE(second_tier, std::string::npos);
-    const std::size_t first_tier = grid.find("    item [1]:");
-    const std::string header = grid.substr(0, first_tier);
+    const std::vector<labels::TextGridTier> tiers = labels::read_textgrid_tiers(grid, "out.TextGrid");
+    ASSERT_EQ(tiers.size(), 2u);
     std::vector<labels::Segment> read_back;
-    for (const std::string& tier : {grid.substr(first_tier, second_tier - first_tier), grid.substr(second_tier)}) {
-        for (labels::Segment s : labels::read_textgrid(header + tier, "out.TextGrid")) {
+    for (const labels::TextGridTier& tier : tiers) {
+        for (labels::Segment s : labels::tier_segments(tier, "out.TextGrid", labels::Quotes::single)) {
             if (s.label == "garbage") continue;
             s.start = std::round(s.start);
             s.end = std::round(s.end);
