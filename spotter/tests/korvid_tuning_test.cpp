@@ -344,6 +344,26 @@ TEST(KorvidEvaluation, CountsAgainstAReference) {
     EXPECT_NE(tg.err.find(row("total", left + right + straight, left + right + straight, left + right + straight)),
               std::string::npos)
         << tg.err;
+
+    // A corpus MLF as HVite writes it: the list of speech.mfc found by its pattern.
+    std::string corpus = "#!MLF!#\n\"*/other.rec\"\n0 1 LEFT\n.\n" + mlf.substr(mlf.find('\n') + 1);
+    corpus.replace(corpus.find("*/full.lab"), 10, "*/speech.rec");
+    f.write("corpus.mlf", corpus);
+    const RunResult from_corpus = f.run({"--reference", "corpus.mlf", "--quiet"});
+    ASSERT_EQ(from_corpus.status, 0) << from_corpus.err;
+    EXPECT_EQ(from_corpus.out, r.out);
+    f.write("take9.mfc", f.read("speech.mfc"));
+    const RunResult no_list = f.run({"--reference", "corpus.mlf", "--quiet", "take9.mfc", "z"});
+    EXPECT_EQ(no_list.status, 1);
+    EXPECT_NE(no_list.err.find("patterns tried: */other.rec, */speech.rec"), std::string::npos) << no_list.err;
+
+    // One tier of korvid's own TextGrid: the words it never holds are named.
+    const RunResult one_tier = f.run({"--reference", "ref.TextGrid", "--reference-tier", "LEFT", "--quiet"});
+    ASSERT_EQ(one_tier.status, 0) << one_tier.err;
+    EXPECT_TRUE(one_tier.err.starts_with("korvid: warning: RIGHT never occurs in the reference ref.TextGrid (labels are compared "
+                            "exactly, letter case included)\nkorvid: warning: STRAIGHT never occurs in the reference "
+                            "ref.TextGrid (labels are compared exactly, letter case included)\n"))
+        << one_tier.err;
 }
 
 TEST(KorvidSweep, CountsAtItsThresholdsAreThoseOfPlainRuns) {
