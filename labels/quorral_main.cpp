@@ -113,7 +113,7 @@ void check_output(const std::string& output, const std::vector<std::pair<std::st
     std::error_code error;
     for (const auto& [what, path] : inputs)
         if (fs::equivalent(output, path, error))
-            throw base::file_error("output " + output + " is " + what + " " + path.string() + "; nothing written");
+            throw base::file_error("output " + output + " is " + what + " " + path.string());
 }
 
 // Says once when a base tier is merged by label rather than by position.
@@ -219,11 +219,13 @@ int write_textgrids(const Options& opt, std::FILE* console) {
         return labels::cannot_open("quorral", e, console);
     }
     try {
+        for (const auto& file : files) check_output(file.first, {{"the label file", opt.to_textgrid}});
+    } catch (const std::exception& e) {
+        return labels::refused("quorral", e);
+    }
+    try {
         if (lists.size() > 1) fs::create_directories(opt.output);
-        for (const auto& [path, text] : files) {
-            check_output(path, {{"the label file", opt.to_textgrid}});
-            base::write_file(path, text);
-        }
+        for (const auto& [path, text] : files) base::write_file(path, text);
     } catch (const std::exception& e) {
         return labels::cannot_open("quorral", e, console);
     }
