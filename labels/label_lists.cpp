@@ -62,6 +62,8 @@ std::vector<LabelList> read_label_lists(std::string_view text, const std::string
     return lists;
 }
 
+std::string_view recording_of(std::string_view pattern) { return stem(without_quotes(pattern)); }
+
 bool pattern_matches(std::string_view pattern, std::string_view file) {
     return glob_matches(stem(without_quotes(pattern)), stem(file));
 }

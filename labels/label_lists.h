@@ -25,4 +25,8 @@ std::vector<LabelList> read_label_lists(std::string_view text, const std::string
 // for any one. The first list that matches is the recording's.
 bool pattern_matches(std::string_view pattern, std::string_view file);
 
+// The recording a pattern names: its file name without quotes, folders and
+// extension ("*/take1.lab" gives take1).
+std::string_view recording_of(std::string_view pattern);
+
 }  // namespace labels

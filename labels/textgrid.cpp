@@ -92,17 +92,32 @@ std::vector<Segment> read_textgrid_file(const std::filesystem::path& path) {
 }
 
 std::string textgrid_text(std::string_view tier_name, const std::vector<TextGridInterval>& intervals) {
-    const std::string xmin = seconds_text(intervals.empty() ? 0.0 : intervals.front().xmin);
-    const std::string xmax = seconds_text(intervals.empty() ? 0.0 : intervals.back().xmax);
-    std::string out = "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\nxmin = " + xmin +
-                      " \nxmax = " + xmax + " \ntiers? <exists> \nsize = 1 \nitem []: \n    item [1]:\n"
-                      "        class = \"IntervalTier\" \n        name = " + quoted_text(tier_name) +
-                      " \n        xmin = " + xmin + " \n        xmax = " + xmax +
-                      " \n        intervals: size = " + std::to_string(intervals.size()) + " \n";
-    for (std::size_t i = 0; i < intervals.size(); ++i)
-        out += "        intervals [" + std::to_string(i + 1) + "]:\n            xmin = " +
-               seconds_text(intervals[i].xmin) + " \n            xmax = " + seconds_text(intervals[i].xmax) +
-               " \n            text = " + quoted_text(intervals[i].text) + " \n";
+    return textgrid_text({NamedTier{std::string(tier_name), intervals}});
+}
+
+std::string textgrid_text(const std::vector<NamedTier>& tiers) {
+    auto tier_xmin = [](const NamedTier& t) { return t.intervals.empty() ? 0.0 : t.intervals.front().xmin; };
+    auto tier_xmax = [](const NamedTier& t) { return t.intervals.empty() ? 0.0 : t.intervals.back().xmax; };
+    double grid_xmin = tiers.empty() ? 0.0 : tier_xmin(tiers.front());
+    double grid_xmax = tiers.empty() ? 0.0 : tier_xmax(tiers.front());
+    for (const NamedTier& t : tiers) {
+        grid_xmin = std::min(grid_xmin, tier_xmin(t));
+        grid_xmax = std::max(grid_xmax, tier_xmax(t));
+    }
+    std::string out = "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\nxmin = " +
+                      seconds_text(grid_xmin) + " \nxmax = " + seconds_text(grid_xmax) +
+                      " \ntiers? <exists> \nsize = " + std::to_string(tiers.size()) + " \nitem []: \n";
+    for (std::size_t t = 0; t < tiers.size(); ++t) {
+        const std::vector<TextGridInterval>& intervals = tiers[t].intervals;
+        out += "    item [" + std::to_string(t + 1) + "]:\n        class = \"IntervalTier\" \n        name = " +
+               quoted_text(tiers[t].name) + " \n        xmin = " + seconds_text(tier_xmin(tiers[t])) +
+               " \n        xmax = " + seconds_text(tier_xmax(tiers[t])) +
+               " \n        intervals: size = " + std::to_string(intervals.size()) + " \n";
+        for (std::size_t i = 0; i < intervals.size(); ++i)
+            out += "        intervals [" + std::to_string(i + 1) + "]:\n            xmin = " +
+                   seconds_text(intervals[i].xmin) + " \n            xmax = " + seconds_text(intervals[i].xmax) +
+                   " \n            text = " + quoted_text(intervals[i].text) + " \n";
+    }
     return out;
 }
 

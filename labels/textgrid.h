@@ -56,4 +56,11 @@ struct TextGridInterval {
 // xmin to the last one's xmax (0 to 0 without intervals).
 std::string textgrid_text(std::string_view tier_name, const std::vector<TextGridInterval>& intervals);
 
+// The same with several interval tiers; the grid spans them all.
+struct NamedTier {
+    std::string name;
+    std::vector<TextGridInterval> intervals;
+};
+std::string textgrid_text(const std::vector<NamedTier>& tiers);
+
 }  // namespace labels

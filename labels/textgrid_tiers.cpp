@@ -121,6 +121,7 @@ public:
         if (long_form_) head("item", "[]:");
         std::vector<TextGridTier> tiers;
         for (long long t = 1; t <= count; ++t) {
+            where_.clear();
             if (tokens_.peek().kind == Token::end)
                 fail(tokens_.peek().line, "the file ends after " + std::to_string(t - 1) + " of the " +
                                               std::to_string(count) + " tiers it announces");

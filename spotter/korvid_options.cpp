@@ -78,6 +78,8 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
               "label file (MLF or single list) or TextGrid of where the\nwords are spoken; prints hits, misses, "
               "false alarms,\nprecision, recall and F1",
               research_option(opt.reference, opt));
+    cl.option("--reference-tier", "NAME", "the tier of a reference TextGrid to score against\n(default: every interval tier)",
+              research_option(opt.reference_tier, opt));
     bool tolerance_given = false;
     cl.option("--tolerance", "SECONDS",
               "a detection hits a reference interval widened by this\non both sides (default 0.5)",
@@ -107,6 +109,8 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
     cl.positionals(2);
     if (const auto status = cl.parse(argc, argv)) return status;
     if (!opt.sweep.empty() && opt.reference.empty()) return cl.usage_failure("--sweep needs --reference");
+    if (!opt.reference_tier.empty() && opt.reference.empty())
+        return cl.usage_failure("--reference-tier needs --reference");
     if (tolerance_given && opt.reference.empty()) base::warn("korvid", "--tolerance is used only with --reference");
     const auto& args = cl.positional_args();
     if (!opt.features.empty()) {

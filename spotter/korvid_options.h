@@ -21,6 +21,7 @@ struct korvid_options {
     std::string textgrid;
     std::string sweep;
     std::string reference;
+    std::string reference_tier;  // the reference TextGrid's tier; empty: every interval tier
     double tolerance = 0.5;  // seconds
     bool quiet = false;
     // --features AUDIO OUT: the front end's frames of AUDIO written to OUT,

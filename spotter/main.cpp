@@ -134,8 +134,13 @@ int main(int argc, char** argv) {
         if (input.audio) use_audio_frame_period(speech, opt, warnings);
         else check_frame_period(speech, opt, warnings);
         print_warnings(warnings);
-        const auto reference =
-            opt.reference.empty() ? std::vector<labels::Segment>{} : read_reference_file(opt.reference);
+        const auto reference = opt.reference.empty()
+                                    ? std::vector<labels::Segment>{}
+                                    : read_reference_file(opt.reference, {opt.reference_tier, opt.speech});
+        if (!opt.reference.empty())
+            for (const std::string& word : words_absent_from(reference, vocab))
+                base::warn("korvid", word + " never occurs in the reference " + opt.reference +
+                                         " (labels are compared exactly, letter case included)");
         const std::vector<feature_seq> templates = load_templates(vocab, &warnings);
         print_warnings(warnings);
 

@@ -117,6 +117,8 @@ TEST(Quorral, UsageErrorsWriteNothing) {
         {{"nan", "4"}, quorral_usage, "START 'nan' is not a number"},
         {{"1", "\x01"}, quorral_usage, "END '\\x01' is not a number"},
         {{"4", "1"}, quorral_usage, "END 1 is before START 4"},
+        {{"0", "1e400"}, quorral_usage, "END '1e400' is not a number of seconds"},
+        {{"0", "inf"}, quorral_usage, "END 'inf' is not a number of seconds"},
         {{"--window", "1"}, "", "quorral: unknown option '--window' (try 'quorral --help')"},
     };
     ScratchDir dir;
@@ -191,20 +193,20 @@ TEST(Quorral, TextWithBlankIsRefusedAndNothingWritten) {
     EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), old_output);
 }
 
-TEST(Quorral, OverlappingTiersAreWrittenWithAWarning) {
+// A fill boundary inside a labelled base interval: the fill interval is
+// clipped to the garbage interval it fills, never written backwards.
+TEST(Quorral, OverlappingFillIsClippedToTheGarbageItFills) {
     ScratchDir dir;
-    write_file(dir / "rethic.textgrid", test::textgrid({{"0", "1.5", "\"up\""}, {"1.5", "3", "\"\""}}));
+    write_file(dir / "rethic.textgrid", test::textgrid({{"0", "1.5", "\"up\""}, {"1.5", "2.5", "\"down\""}, {"2.5", "3", "\"\""}}));
     write_file(dir / "molvant.textgrid",
                test::textgrid({{"0", "1", "\"\""}, {"1", "2", "\"open\""}, {"2", "3", "\"\""}}));
     const auto result = run(dir.path(), QUORRAL_PATH);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("warning: record 3 (up) ends at 15000000, before its start 20000000"),
-              std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.err, "");
     EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"),
-              head + "0 10000000 garbage\n10000000 20000000 open\n20000000 15000000 up\n"
-                     "15000000 30000000 garbage\n.");
+              head + "0 10000000 garbage\n10000000 20000000 open\n20000000 25000000 down\n"
+                     "25000000 30000000 garbage\n.");
 }
 
 TEST(Quorral, UnwritableOutputIsAnOpenFailure) {

@@ -233,16 +233,14 @@ TEST(KorvidOutputs, LabelFilesReadBackThroughTheToolkitsReaders) {
     EXPECT_EQ(expected, from_result.end());
     EXPECT_FALSE(reader.next_list());
 
-    // The TextGrid: one tier per word; each tier read on its own by the
-    // toolkit's reader gives the same intervals, times to the 100 ns unit.
+    // The TextGrid: one tier per word; the toolkit's tier reader gives the
+    // same intervals, times to the 100 ns unit.
     const std::string grid = f.read("out.TextGrid");
-    const std::size_t second_tier = grid.find("    item [2]:");
-    ASSERT_NE(second_tier, std::string::npos);
-    const std::size_t first_tier = grid.find("    item [1]:");
-    const std::string header = grid.substr(0, first_tier);
+    const std::vector<labels::TextGridTier> tiers = labels::read_textgrid_tiers(grid, "out.TextGrid");
+    ASSERT_EQ(tiers.size(), 2u);
     std::vector<labels::Segment> read_back;
-    for (const std::string& tier : {grid.substr(first_tier, second_tier - first_tier), grid.substr(second_tier)}) {
-        for (labels::Segment s : labels::read_textgrid(header + tier, "out.TextGrid")) {
+    for (const labels::TextGridTier& tier : tiers) {
+        for (labels::Segment s : labels::tier_segments(tier, "out.TextGrid", labels::Quotes::single)) {
             if (s.label == "garbage") continue;
             s.start = std::round(s.start);
             s.end = std::round(s.end);
@@ -346,6 +344,26 @@ TEST(KorvidEvaluation, CountsAgainstAReference) {
     EXPECT_NE(tg.err.find(row("total", left + right + straight, left + right + straight, left + right + straight)),
               std::string::npos)
         << tg.err;
+
+    // A corpus MLF as HVite writes it: the list of speech.mfc found by its pattern.
+    std::string corpus = "#!MLF!#\n\"*/other.rec\"\n0 1 LEFT\n.\n" + mlf.substr(mlf.find('\n') + 1);
+    corpus.replace(corpus.find("*/full.lab"), 10, "*/speech.rec");
+    f.write("corpus.mlf", corpus);
+    const RunResult from_corpus = f.run({"--reference", "corpus.mlf", "--quiet"});
+    ASSERT_EQ(from_corpus.status, 0) << from_corpus.err;
+    EXPECT_EQ(from_corpus.out, r.out);
+    f.write("take9.mfc", f.read("speech.mfc"));
+    const RunResult no_list = f.run({"--reference", "corpus.mlf", "--quiet", "take9.mfc", "z"});
+    EXPECT_EQ(no_list.status, 1);
+    EXPECT_NE(no_list.err.find("patterns tried: */other.rec, */speech.rec"), std::string::npos) << no_list.err;
+
+    // One tier of korvid's own TextGrid: the words it never holds are named.
+    const RunResult one_tier = f.run({"--reference", "ref.TextGrid", "--reference-tier", "LEFT", "--quiet"});
+    ASSERT_EQ(one_tier.status, 0) << one_tier.err;
+    EXPECT_TRUE(one_tier.err.starts_with("korvid: warning: RIGHT never occurs in the reference ref.TextGrid (labels are compared "
+                            "exactly, letter case included)\nkorvid: warning: STRAIGHT never occurs in the reference "
+                            "ref.TextGrid (labels are compared exactly, letter case included)\n"))
+        << one_tier.err;
 }
 
 TEST(KorvidSweep, CountsAtItsThresholdsAreThoseOfPlainRuns) {
