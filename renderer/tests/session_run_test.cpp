@@ -7,6 +7,7 @@
 #include "renderer/input_writers.h"
 
 #include "base/testing/test_support.h"
+#include "labels/textgrid.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
@@ -42,22 +43,6 @@ std::string feature_lines(int frames) {
     return text;
 }
 
-struct interval {
-    double xmin, xmax;
-    std::string text;
-};
-
-// Praat's short text form: tiers of (name, intervals).
-std::string short_textgrid(const std::vector<std::pair<std::string, std::vector<interval>>>& tiers) {
-    std::ostringstream out;
-    out << "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\n0\n1.6\n<exists>\n" << tiers.size() << '\n';
-    for (const auto& [name, intervals] : tiers) {
-        out << "\"IntervalTier\"\n\"" << name << "\"\n0\n1.6\n" << intervals.size() << '\n';
-        for (const interval& i : intervals) out << i.xmin << '\n' << i.xmax << "\n\"" << i.text << "\"\n";
-    }
-    return out.str();
-}
-
 // A session of 40 frames: gesture labels with garbage and silence between
 // them (RAISE on frames 10 to 19, OUT on 30 to 34), as a label file and as
 // a TextGrid tier beside a head tier with one nod (frames 12 to 21).
@@ -68,10 +53,10 @@ void write_session(const fs::path& dir) {
     write_file(dir / "gestures.lab",
                "0 4000000 garbage\n4000000 8000000 RAISE\n8000000 12000000 silence\n12000000 14000000 OUT\n");
     write_file(dir / "annotation.TextGrid",
-               short_textgrid({{"gestures",
-                                {{0, 0.4, "garbage"}, {0.4, 0.8, "RAISE"}, {0.8, 1.2, ""}, {1.2, 1.4, "OUT"},
-                                 {1.4, 1.6, ""}}},
-                               {"head", {{0, 0.5, ""}, {0.5, 0.9, "nod"}, {0.9, 1.6, ""}}}}));
+               labels::textgrid_text({{"gestures",
+                                       {{0, 0.4, "garbage"}, {0.4, 0.8, "RAISE"}, {0.8, 1.2, ""}, {1.2, 1.4, "OUT"},
+                                        {1.4, 1.6, ""}}},
+                                      {"head", {{0, 0.5, ""}, {0.5, 0.9, "nod"}, {0.9, 1.6, ""}}}}));
 }
 
 TEST(SessionRun, TheSavedInputsRenderTheSameVideoInAPlainRun) {
