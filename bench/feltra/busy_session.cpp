@@ -1,4 +1,4 @@
-#include "busy_session.h"
+#include "bench/feltra/busy_session.h"
 
 #include "base/output_file.h"
 #include "labels/label_file.h"

@@ -4,8 +4,8 @@
 // run saves (--save-inputs), and prints the ratio of wall times. The two
 // videos must be the same byte for byte. Each side runs five times, in
 // turns, and the best counts.
-#include "busy_session.h"
-#include "run_timing.h"
+#include "bench/feltra/busy_session.h"
+#include "bench/feltra/run_timing.h"
 
 #include "base/command_line.h"
 #include "base/input_file.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/testing/test_support.h"
-#include "label_fixtures.h"
+#include "labels/tests/label_fixtures.h"
 #include "labels/label_file.h"
 #include "labels/textgrid_tiers.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/testing/test_support.h"
-#include "label_fixtures.h"
+#include "labels/tests/label_fixtures.h"
 #include "labels/annotation.h"
 #include "labels/label_lists.h"
 #include "labels/textgrid.h"
