@@ -218,7 +218,7 @@ TEST(KorvidOutputs, LabelFilesReadBackThroughTheToolkitsReaders) {
     const std::string mlf = f.read("out.mlf");
     labels::LabelReader reader(mlf, "out.mlf");
     ASSERT_TRUE(reader.next_list());
-    EXPECT_EQ(reader.pattern(), "\"*/full.lab\"");
+    EXPECT_EQ(reader.pattern(), "\"*/speech.lab\"") << "named after the speech file";
     std::vector<labels::Segment> labelled;
     auto expected = from_result.begin();
     for (labels::LabelLine line; reader.next_line(line); ++expected) {
