@@ -31,12 +31,12 @@ std::string unsearched_warning(std::int64_t speech_frames, const std::vector<int
                ") of speech, no longer than the template " + longest_name + ": no window was searched";
 
     // A word's window could start anywhere up to the last frame from which
-    // its longest template still fits; the windows stopped before that.
+    // its longest template still fits; the windows stopped that much before.
     const std::int64_t first_unsearched = windows * window_step;
     const std::vector<int> own = longest_template_per_word(vocab, template_frames);
     std::string words;
     for (std::size_t w = 0; w < vocab.words.size(); ++w) {
-        const std::int64_t missed = speech_frames - own[w] + 1 - first_unsearched;
+        const std::int64_t missed = speech_frames - own[w] - first_unsearched;
         if (double(missed) * double(frame_period) / 1e7 <= unsearched_seconds_allowed) continue;
         words += (words.empty() ? "" : ", ") + vocab.words[w].word + " (" + seconds(missed, frame_period) + ")";
     }
