@@ -73,8 +73,8 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
                       std::uint64_t(positive_whole("--frame-period", v, max_frame_period, "a whole number"));
               });
     cl.option("--vocabulary", "FILE",
-              "words to find, one a line: WORD THRESHOLD TEMPLATE...\n(paths relative to FILE's folder; # starts "
-              "a comment)",
+              "words to find, one a line: WORD [THRESHOLD] TEMPLATE...\n(paths relative to FILE's folder; # starts "
+              "a comment;\na word without threshold only for --sweep)",
               research_option(opt.vocabulary, opt));
     cl.option("--threshold", "WORD=VALUE", "set one word's threshold (repeatable)", [&opt](std::string_view v) {
         opt.thresholds.emplace_back(v);

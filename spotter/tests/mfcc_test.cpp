@@ -26,7 +26,7 @@ using base::testing::RunResult;
 using base::testing::ScratchDir;
 
 const std::string korvid = KORVID_PATH;
-const fs::path reference_script = fs::path(__FILE__).parent_path() / "mfcc_reference.py";
+const fs::path reference_script = MFCC_REFERENCE_SCRIPT;
 
 // Writes interleaved samples (16-bit scale) in a libsndfile format.
 void write_audio(const fs::path& path, int rate, int channels, const std::vector<double>& samples,
