@@ -70,8 +70,8 @@ bool read_sum(std::string_view text, double& value) {
 
 class score_reader {
 public:
-    score_reader(const std::string& path, const vocabulary& vocab)
-        : name_(base::input_name(path)), text_(base::read_whole_file(path)), vocab_(vocab) {}
+    score_reader(std::string_view text, const std::string& name, const vocabulary& vocab)
+        : name_(name), text_(text), vocab_(vocab) {}
 
     score_table read() {
         std::string_view text = text_;
@@ -131,7 +131,7 @@ private:
     }
 
     std::string name_;
-    std::string text_;
+    std::string_view text_;
     const vocabulary& vocab_;
     std::size_t columns_ = 0;
     std::vector<std::size_t> word_columns_;
@@ -140,8 +140,12 @@ private:
 
 }  // namespace
 
+score_table parse_scores(std::string_view text, const std::string& name, const vocabulary& vocab) {
+    return score_reader(text, name, vocab).read();
+}
+
 score_table read_scores_file(const std::string& path, const vocabulary& vocab) {
-    return score_reader(path, vocab).read();
+    return parse_scores(base::read_whole_file(path), base::input_name(path), vocab);
 }
 
 }  // namespace spotter

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace spotter {
@@ -25,6 +26,8 @@ struct score_table {
     word_sums sums;
 };
 score_table read_scores_file(const std::string& path, const vocabulary& vocab);
+// The same for a score file's text; `name` names it in messages.
+score_table parse_scores(std::string_view text, const std::string& name, const vocabulary& vocab);
 
 // "%.9g" and "%.17g", as printf writes them.
 void append_float(std::string& out, float value);
