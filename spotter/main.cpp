@@ -190,7 +190,8 @@ int main(int argc, char** argv) {
         const word_sums sums = sum_words(scores, vocab);
         detections found = detect_words(sums, vocab, opt.frame_period);
         if (opt.compete) found.found = compete(found.found, vocab);
-        warn_dropped(found.dropped);
+        // A sweep tries thresholds of its own; the vocabulary's are often placeholders.
+        if (opt.sweep.empty()) warn_dropped(found.dropped);
         write_result_file(opt.result, found.found);
 
         if (!opt.scores.empty()) write_scores_file(opt.scores, scores, sums, vocab, opt.frame_period);

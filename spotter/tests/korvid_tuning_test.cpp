@@ -400,7 +400,8 @@ TEST(KorvidSweep, CountsAtItsThresholdsAreThoseOfPlainRuns) {
 
 TEST(KorvidSweep, LinesWithoutThresholdsSweepAndReloadFromTheWorkingDirectory) {
     // A vocabulary in t/ with no thresholds: the sweep needs none, warns about
-    // none, and its lines, saved in the working directory, find the templates.
+    // none (nor about placeholders), and its lines, saved in the working
+    // directory, find the templates.
     const tuning_folder f;
     ASSERT_EQ(f.run({"speech.mfc", "plain", "--textgrid", "ref.TextGrid", "--quiet"}).status, 0);
     f.write("t/words.txt", "LEFT t0.mfc t1.mfc\nRIGHT t2.mfc t3.mfc\nSTRAIGHT t4.mfc t5.mfc\n");
@@ -409,6 +410,10 @@ TEST(KorvidSweep, LinesWithoutThresholdsSweepAndReloadFromTheWorkingDirectory) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(f.read("swept"), "") << "words without a threshold detect nothing";
+    const RunResult placeholders = f.run({"--vocabulary", "t/words.txt", "--threshold", "LEFT=1e9", "--reference",
+                                          "ref.TextGrid", "--sweep", "s.tsv", "--quiet", "speech.mfc", "swept"});
+    ASSERT_EQ(placeholders.status, 0) << placeholders.err;
+    EXPECT_EQ(placeholders.err, "") << "LEFT's run is open at the end, but the sweep did not use 1e9";
     const std::string head = "best thresholds by F1 (tolerance 0.5 s):\n";
     ASSERT_NE(r.out.find(head), std::string::npos) << r.out;
     const std::string lines = r.out.substr(r.out.find(head) + head.size());
