@@ -39,7 +39,7 @@ clean:
 FUZZERS = fuzz_textgrid fuzz_label_file fuzz_recognition_output fuzz_htk_file \
           fuzz_head_movements fuzz_trajectory fuzz_feature_file fuzz_skin_model fuzz_event_file \
           fuzz_video_list fuzz_audio_input fuzz_skin_samples fuzz_vocabulary \
-          fuzz_korvid_reference
+          fuzz_korvid_reference fuzz_korvid_scores
 
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_DIR)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKIT_FUZZ=ON

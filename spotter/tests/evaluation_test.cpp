@@ -16,6 +16,13 @@ constexpr double second = 1e7;  // 100 ns units
 
 std::uint64_t at(double seconds) { return std::uint64_t(seconds * second + 0.5); }
 
+// The sweep of one run's sums, windows 10 ms frames apart.
+sweep_result sweep_run(const word_sums& sums, const vocabulary& v,
+                       const std::vector<std::vector<reference_interval>>& reference, bool compete = false) {
+    const std::vector<std::uint64_t> times = window_times(sums.windows, 100000);
+    return sweep_thresholds({{&sums, &times, &reference}}, v, 0, compete);
+}
+
 }  // namespace
 
 TEST(Evaluation, HitsMissesAndFalseAlarms) {
@@ -76,7 +83,7 @@ TEST(Reference, LabelFilesAndTextGrids) {
         if (s.label != "garbage") got.push_back(s);
     EXPECT_EQ(got, expected);
 
-    const std::string mlf = mlf_text(intervals, v);
+    const std::string mlf = mlf_text(intervals, v, "-");
     EXPECT_EQ(mlf, "#!MLF!#\n\"*/full.lab\"\n10000000 13000000 GO 1\n12000000 20000000 STOP 2\n"
                    "25000000 27500000 GO 3\n.");
     EXPECT_EQ(read_reference(mlf, "r.mlf").size(), 3u);
@@ -166,7 +173,8 @@ TEST(Sweep, ThresholdsSpanTheSumsAndTheBestIsTheMiddleOfTheBestStretch) {
     // near miss that a threshold above 500 turns into a false alarm.
     const word_sums sums{5, {500, 3000, 100, 3000, 3000}};
     const std::vector<std::vector<reference_interval>> reference = {{{1000000, 1100000}}};
-    const auto rows = sweep_thresholds(sums, v, reference, 0, 100000);
+    const sweep_result sweep = sweep_run(sums, v, reference);
+    const std::vector<sweep_row>& rows = sweep.rows;
     ASSERT_EQ(rows.size(), 200u);
     EXPECT_EQ(rows.front().threshold, 100);
     EXPECT_EQ(rows.back().threshold, 3000);
@@ -178,7 +186,8 @@ TEST(Sweep, ThresholdsSpanTheSumsAndTheBestIsTheMiddleOfTheBestStretch) {
     // F1 is 1 for thresholds 1 to 27 (steps of 2900/199 from 100).
     ASSERT_EQ(rows[27].counts.f1(), 1.0);
     ASSERT_LT(rows[28].counts.f1(), 1.0);
-    const sweep_row best = best_rows(rows, v).at(0);
+    ASSERT_EQ(sweep.best.size(), 1u);
+    const sweep_row best = sweep.best[0];
     EXPECT_EQ(best.threshold, rows[14].threshold);
     EXPECT_EQ(best_threshold_lines({best}, v),
               "GO " + shortest_double(best.threshold) + " a.mfc  # F1 1.000: hits 1, misses 0, false alarms 0\n");
@@ -186,11 +195,11 @@ TEST(Sweep, ThresholdsSpanTheSumsAndTheBestIsTheMiddleOfTheBestStretch) {
     // Speech with infinite or NaN values: thresholds span the finite sums only.
     const double inf = std::numeric_limits<double>::infinity();
     const word_sums odd{4, {inf, 200, std::nan(""), 400}};
-    const auto odd_rows = sweep_thresholds(odd, v, {{}}, 0, 100000);
+    const auto odd_rows = sweep_run(odd, v, {{}}).rows;
     ASSERT_EQ(odd_rows.size(), 200u);
     EXPECT_EQ(odd_rows.front().threshold, 200);
     EXPECT_EQ(odd_rows.back().threshold, 400);
-    EXPECT_TRUE(sweep_thresholds(word_sums{2, {inf, std::nan("")}}, v, {{}}, 0, 100000).empty());
+    EXPECT_TRUE(sweep_run(word_sums{2, {inf, std::nan("")}}, v, {{}}).rows.empty());
 }
 
 }  // namespace spotter
