@@ -28,16 +28,16 @@ job_rules() { sed -n 's/^\(local\)\{0,1\}rule \([a-z_]*\):$/\2/p' "$1" | sort -u
 # The outputs of a finished session.
 session_outputs() {
   local s=$1
-  echo "$s/$s.lab $s/$s.filtered.lab $s/$s.result $s/$s.scores.tsv $s/$s.detections.mlf $s/$s.evaluation.tsv" \
+  echo "$s/$s.lab $s/$s.filtered.lab $s/$s.words.lab $s/$s.result $s/$s.scores.tsv $s/$s.detections.mlf $s/$s.evaluation.tsv" \
        "$s/$s.mp4 $s/start_frames.txt $s/$s-trajectories.png $s/tracking/$s.txt $s/tracking/$s.csv"
 }
 
 # --- the dry run lists every job of the corpus
 results=results
 smk -n --cores 2 > dry.log 2>&1 || fail "dry run: exit status $?"
-for expected in "features 4" "trajectory_plot 4" "labels 4" "filtered_labels 4" "spotting 4" "session_video 4" \
+for expected in "features 4" "trajectory_plot 4" "labels 4" "filtered_labels 4" "word_labels 4" "spotting 4" "session_video 4" \
                 "corpus_list 1" "corpus_mlf 1" "corpus_evaluation 1" "pool_list 1" "corpus_sweep 1" "report 1" \
-                "all 1" "total 31"; do
+                "all 1" "total 35"; do
   set -- $expected
   grep -qE "^$1 +$2 " dry.log || fail "dry run: expected $2 job(s) of $1"
 done
@@ -74,6 +74,16 @@ for s in $sessions; do
 done
 grep -qE '^TOTAL' results/evaluation.tsv || fail "corpus evaluation: no TOTAL row"
 
+# --- the pooled sweep equals a sweep over the sessions' sums put end to end
+concat="$root/workflow/tests/concatenated_sweep.py"
+/usr/bin/python3 "$concat" concatenate results concatenated $sessions &&
+  "$bin/korvid" --vocabulary corpus/vocabulary/vocabulary.txt --tolerance 0.5 --quiet \
+    --pool concatenated/pool.list --sweep concatenated/sweep.tsv > concatenated/sweep.txt ||
+  fail "concatenated sweep: exit status $?"
+compared=$(/usr/bin/python3 "$concat" compare results results/sweep.tsv concatenated/sweep.tsv $sessions) ||
+  fail "concatenated sweep: $compared"
+[ "${compared:-0}" -ge 100 ] || fail "concatenated sweep: only ${compared:-0} rows comparable"
+
 # --- a changed TextGrid: only what depends on it would run again
 cp -p corpus/s02/s02.TextGrid s02.TextGrid.saved
 sed -i '0,/text = "nod"/s//text = "shake"/' corpus/s02/s02.TextGrid
@@ -81,7 +91,7 @@ cmp -s corpus/s02/s02.TextGrid s02.TextGrid.saved && fail "changed TextGrid: the
 smk -n --cores 2 > changed.log 2>&1 || fail "changed TextGrid: dry run failed"
 expect_eq "$(job_sessions changed.log)" "s02 " "changed TextGrid: sessions"
 expect_eq "$(job_rules changed.log)" \
-  "all corpus_evaluation corpus_list corpus_mlf corpus_sweep filtered_labels labels pool_list report session_video spotting " \
+  "all corpus_evaluation corpus_list corpus_mlf corpus_sweep filtered_labels labels pool_list report session_video spotting word_labels " \
   "changed TextGrid: rules"
 cp -p s02.TextGrid.saved corpus/s02/s02.TextGrid
 
@@ -92,7 +102,7 @@ CI=true "$root/scripts/slurm-cluster" run \
   /usr/bin/python3 -m snakemake --snakefile "$root/workflow/Snakefile" --profile "$root/workflow/profiles/slurm" \
   --config corpus=corpus bin="$bin" results="$results" > slurm.log 2>&1 ||
   { fail "Slurm run: exit status $?"; tail -40 slurm.log >&2; }
-expect_eq "$(grep -c 'Submitted job .* with external jobid' slurm.log)" 30 "Slurm run: jobs submitted"
+expect_eq "$(grep -c 'Submitted job .* with external jobid' slurm.log)" 34 "Slurm run: jobs submitted"
 compared=0
 while IFS= read -r f; do
   compared=$((compared + 1))
