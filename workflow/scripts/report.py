@@ -43,7 +43,9 @@ def sweep_curves(sweep_rows, path):
     for word in words:
         own = [r for r in rows if r[0] == word]
         thresholds = [float(r[col["threshold"]]) for r in own]
-        pr.plot([float(r[col["recall"]]) for r in own], [float(r[col["precision"]]) for r in own], label=word, marker=".", markersize=3)
+        recall = [float(r[col["recall"]]) for r in own]
+        precision = [float(r[col["precision"]]) for r in own]
+        pr.plot(recall, precision, label=word, marker=".", markersize=3)
         f1.plot(thresholds, [float(r[col["F1"]]) for r in own], label=word, marker=".", markersize=3)
     pr.set(xlabel="recall", ylabel="precision", title="corpus sweep: precision against recall",
            xlim=(0, 1.02), ylim=(0, 1.02))
