@@ -95,6 +95,14 @@ expect_eq "$(job_rules changed.log)" \
   "changed TextGrid: rules"
 cp -p s02.TextGrid.saved corpus/s02/s02.TextGrid
 
+# --- the test cluster: up, its command's status passed on, gone afterwards
+"$root/scripts/slurm-cluster" run bash -c 'echo "$SLURM_CONF"; sinfo -h -o %t; exit 3' > cluster.txt 2>&1
+expect_eq "$?" 3 "cluster: the command's exit status"
+expect_eq "$(sed -n 2p cluster.txt)" idle "cluster: the node's state"
+cluster=$(dirname "$(head -1 cluster.txt)")
+[ -e "$cluster" ] && fail "cluster: $cluster left behind"
+pgrep -f "$cluster/" > /dev/null && fail "cluster: daemons of $cluster still running"
+
 # --- the same workflow on Slurm gives the same files
 results=results-slurm
 # CI=true: Snakemake then checks job states every second instead of every ten.
