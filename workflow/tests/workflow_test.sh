@@ -10,6 +10,7 @@ trap 'rm -rf "$tmp"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 expect_eq() { [ "$1" == "$2" ] || fail "$3: expected '$2', got '$1'"; }
+section() { echo "== $* (at ${SECONDS} s)"; }
 sessions="s01 s02 s03 s04"
 
 cd "$tmp" || exit 1
@@ -33,6 +34,7 @@ session_outputs() {
 }
 
 # --- the dry run lists every job of the corpus
+section "the dry run lists every job of the corpus"
 results=results
 smk -n --cores 2 > dry.log 2>&1 || fail "dry run: exit status $?"
 for expected in "features 4" "trajectory_plot 4" "labels 4" "filtered_labels 4" "word_labels 4" "spotting 4" "session_video 4" \
@@ -44,6 +46,7 @@ done
 expect_eq "$(job_sessions dry.log)" "s01 s02 s03 s04 " "dry run: sessions"
 
 # --- a broken session, --keep-going: the others complete, the failure named
+section "a broken session, --keep-going"
 cp -p corpus/s03/s03.TextGrid s03.TextGrid.saved
 echo "not a TextGrid" > corpus/s03/s03.TextGrid
 smk --cores 2 --keep-going > broken.log 2>&1
@@ -58,9 +61,12 @@ done
 [ -s results/s03/tracking/s03.txt ] || fail "broken session: s03's tracking does not depend on its TextGrid"
 errors=$(grep -A12 '^Error in rule' broken.log | grep -E '^ *output:')
 [ -n "$errors" ] || fail "broken session: no failed job named"
-echo "$errors" | grep -qv 's03' && fail "broken session: a job of another session failed: $errors"
+# Failed: s03's jobs, and corpus jobs that read every TextGrid (the corpus MLF).
+echo "$errors" | grep -q 's03/' || fail "broken session: no job of s03 failed"
+echo "$errors" | grep -vE 'results/s03/|output: results/[^/]*$' && fail "broken session: a job of another session failed"
 
 # --- mended: only the broken session's jobs and the corpus's run again
+section "mended"
 cp -p s03.TextGrid.saved corpus/s03/s03.TextGrid
 stamp() { for s in s01 s02 s04; do stat -c '%n %Y %s' "results/$s/$s.mp4" "results/$s/$s.evaluation.tsv"; done; }
 before=$(stamp)
@@ -75,6 +81,7 @@ done
 grep -qE '^TOTAL' results/evaluation.tsv || fail "corpus evaluation: no TOTAL row"
 
 # --- the pooled sweep equals a sweep over the sessions' sums put end to end
+section "the pooled sweep equals a sweep over the sessions' sums put end to end"
 concat="$root/workflow/tests/concatenated_sweep.py"
 /usr/bin/python3 "$concat" concatenate results concatenated $sessions &&
   "$bin/korvid" --vocabulary corpus/vocabulary/vocabulary.txt --tolerance 0.5 --quiet \
@@ -85,6 +92,7 @@ compared=$(/usr/bin/python3 "$concat" compare results results/sweep.tsv concaten
 [ "${compared:-0}" -ge 100 ] || fail "concatenated sweep: only ${compared:-0} rows comparable"
 
 # --- a changed TextGrid: only what depends on it would run again
+section "a changed TextGrid"
 cp -p corpus/s02/s02.TextGrid s02.TextGrid.saved
 sed -i '0,/text = "nod"/s//text = "shake"/' corpus/s02/s02.TextGrid
 cmp -s corpus/s02/s02.TextGrid s02.TextGrid.saved && fail "changed TextGrid: the test did not change it"
@@ -96,6 +104,7 @@ expect_eq "$(job_rules changed.log)" \
 cp -p s02.TextGrid.saved corpus/s02/s02.TextGrid
 
 # --- the test cluster: up, its command's status passed on, gone afterwards
+section "the test cluster"
 "$root/scripts/slurm-cluster" run bash -c 'echo "$SLURM_CONF"; sinfo -h -o %t; exit 3' > cluster.txt 2>&1
 expect_eq "$?" 3 "cluster: the command's exit status"
 expect_eq "$(sed -n 2p cluster.txt)" idle "cluster: the node's state"
@@ -104,6 +113,7 @@ cluster=$(dirname "$(head -1 cluster.txt)")
 pgrep -f "$cluster/" > /dev/null && fail "cluster: daemons of $cluster still running"
 
 # --- the same workflow on Slurm gives the same files
+section "the same workflow on Slurm gives the same files"
 results=results-slurm
 # CI=true: Snakemake then checks job states every second instead of every ten.
 CI=true "$root/scripts/slurm-cluster" run \
