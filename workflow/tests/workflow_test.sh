@@ -33,7 +33,6 @@ session_outputs() {
        "$s/$s.mp4 $s/start_frames.txt $s/$s-trajectories.png $s/tracking/$s.txt $s/tracking/$s.csv"
 }
 
-# --- the dry run lists every job of the corpus
 section "the dry run lists every job of the corpus"
 results=results
 smk -n --cores 2 > dry.log 2>&1 || fail "dry run: exit status $?"
@@ -45,8 +44,7 @@ for expected in "features 4" "trajectory_plot 4" "labels 4" "filtered_labels 4" 
 done
 expect_eq "$(job_sessions dry.log)" "s01 s02 s03 s04 " "dry run: sessions"
 
-# --- a broken session, --keep-going: the others complete, the failure named
-section "a broken session, --keep-going"
+section "a broken session, --keep-going: the others complete, the failure named"
 cp -p corpus/s03/s03.TextGrid s03.TextGrid.saved
 echo "not a TextGrid" > corpus/s03/s03.TextGrid
 smk --cores 2 --keep-going > broken.log 2>&1
@@ -65,8 +63,7 @@ errors=$(grep -A12 '^Error in rule' broken.log | grep -E '^ *output:')
 echo "$errors" | grep -q 's03/' || fail "broken session: no job of s03 failed"
 echo "$errors" | grep -vE 'results/s03/|output: results/[^/]*$' && fail "broken session: a job of another session failed"
 
-# --- mended: only the broken session's jobs and the corpus's run again
-section "mended"
+section "mended: only the broken session's jobs and the corpus's run again"
 cp -p s03.TextGrid.saved corpus/s03/s03.TextGrid
 stamp() { for s in s01 s02 s04; do stat -c '%n %Y %s' "results/$s/$s.mp4" "results/$s/$s.evaluation.tsv"; done; }
 before=$(stamp)
@@ -80,7 +77,6 @@ for s in $sessions; do
 done
 grep -qE '^TOTAL' results/evaluation.tsv || fail "corpus evaluation: no TOTAL row"
 
-# --- the pooled sweep equals a sweep over the sessions' sums put end to end
 section "the pooled sweep equals a sweep over the sessions' sums put end to end"
 concat="$root/workflow/tests/concatenated_sweep.py"
 /usr/bin/python3 "$concat" concatenate results concatenated $sessions &&
@@ -91,8 +87,7 @@ compared=$(/usr/bin/python3 "$concat" compare results results/sweep.tsv concaten
   fail "concatenated sweep: $compared"
 [ "${compared:-0}" -ge 100 ] || fail "concatenated sweep: only ${compared:-0} rows comparable"
 
-# --- a changed TextGrid: only what depends on it would run again
-section "a changed TextGrid"
+section "a changed TextGrid: only what depends on it would run again"
 cp -p corpus/s02/s02.TextGrid s02.TextGrid.saved
 sed -i '0,/text = "nod"/s//text = "shake"/' corpus/s02/s02.TextGrid
 cmp -s corpus/s02/s02.TextGrid s02.TextGrid.saved && fail "changed TextGrid: the test did not change it"
@@ -103,8 +98,7 @@ expect_eq "$(job_rules changed.log)" \
   "changed TextGrid: rules"
 cp -p s02.TextGrid.saved corpus/s02/s02.TextGrid
 
-# --- the test cluster: up, its command's status passed on, gone afterwards
-section "the test cluster"
+section "the test cluster: up, its command's status passed on, gone afterwards"
 "$root/scripts/slurm-cluster" run bash -c 'echo "$SLURM_CONF"; sinfo -h -o %t; exit 3' > cluster.txt 2>&1
 expect_eq "$?" 3 "cluster: the command's exit status"
 expect_eq "$(sed -n 2p cluster.txt)" idle "cluster: the node's state"
@@ -112,7 +106,6 @@ cluster=$(dirname "$(head -1 cluster.txt)")
 [ -e "$cluster" ] && fail "cluster: $cluster left behind"
 pgrep -f "$cluster/" > /dev/null && fail "cluster: daemons of $cluster still running"
 
-# --- the same workflow on Slurm gives the same files
 section "the same workflow on Slurm gives the same files"
 results=results-slurm
 # CI=true: Snakemake then checks job states every second instead of every ten.
