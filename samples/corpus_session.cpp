@@ -3,7 +3,7 @@
 // frames a second, 480x360, on paths of their own for each INDEX) and JOURNAL,
 // the events of a plain lumeo session that tracks it. With --skin-model FILE
 // it also writes the skin model that matches the hands.
-#include "samples.h"
+#include "samples/samples.h"
 
 #include "base/command_line.h"
 #include "base/numbers.h"

@@ -2,8 +2,8 @@
 // risk: a killed run, a full disk, a list that would write one file twice or
 // names things that are not videos, a model that is no model, a session
 // resumed from its journal and two runs on one folder.
-#include "synthetic_video.h"
-#include "tracker.h"
+#include "tracker/synthetic_video.h"
+#include "tracker/tracker.h"
 
 #include "base/testing/test_support.h"
 #include "ui/events.h"
