@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all bootstrap build test demo bench test-sanitize fuzz clean
+.PHONY: all bootstrap build test demo bench test-sanitize fuzz clean corpus
 
 all: build
 
@@ -26,6 +26,13 @@ demo: build
 
 bench: build
 	scripts/bench $(BUILD_DIR)
+
+# The corpus workflow on the demo corpus in corpus/ (made when missing, never
+# rewritten), on this machine with all cores; results in results/.
+SNAKEMAKE ?= /usr/bin/python3 -m snakemake
+corpus: build
+	scripts/corpus-demo $(BUILD_DIR) corpus
+	$(SNAKEMAKE) --cores all --config bin=$(BUILD_DIR)/bin
 
 test-sanitize: bootstrap
 	cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKIT_SANITIZE=ON

@@ -14,20 +14,6 @@ namespace {
 
 std::string line(const ui::operator_event& event) { return ui::format_event(event) + "\n"; }
 
-// The plain mode: keep the proposal, click the right hand in every tracked
-// frame, close the video.
-std::string plain_events(const tracker::synthetic::video_plan& plan) {
-    const tracker::synthetic::hand_path& right = plan.hands[1];
-    std::string events = "# skin mask shown: go on\n" + line(ui::key_event(32)) +
-                         "# proposal shown: keep it with space\n" + line(ui::key_event(32)) +
-                         "# every tracked frame: click the right hand, then a key\n";
-    for (int k = 0; k + 1 < plan.frames; ++k) {
-        const cv::Point at = right.at(k) / 2;  // the tracker shows half-size frames
-        events += line(ui::click_event(at.x, at.y)) + line(ui::key_event(32));
-    }
-    return events + "# end of the video\n" + line(ui::key_event(32));
-}
-
 // An assisted session (lumeo --assist): the frames play by themselves, the
 // operator makes one wrong correction, takes it back and corrects the left
 // hand once.
@@ -70,6 +56,20 @@ void write_session_labels(const std::filesystem::path& dir, const tracker::synth
 
 }  // namespace
 
+// The plain mode: keep the proposal, click the right hand in every tracked
+// frame, close the video.
+std::string plain_tracker_events(const tracker::synthetic::video_plan& plan) {
+    const tracker::synthetic::hand_path& right = plan.hands[1];
+    std::string events = "# skin mask shown: go on\n" + line(ui::key_event(32)) +
+                         "# proposal shown: keep it with space\n" + line(ui::key_event(32)) +
+                         "# every tracked frame: click the right hand, then a key\n";
+    for (int k = 0; k + 1 < plan.frames; ++k) {
+        const cv::Point at = right.at(k) / 2;  // the tracker shows half-size frames
+        events += line(ui::click_event(at.x, at.y)) + line(ui::key_event(32));
+    }
+    return events + "# end of the video\n" + line(ui::key_event(32));
+}
+
 // A 40-frame video of two hands moving on straight lines, the skin model of
 // their colour, two operator sessions (plain and assisted) and the labels of
 // the session.
@@ -80,7 +80,7 @@ void make_tracker_samples(const std::filesystem::path& dir) {
     synthetic::write_video((dir / "videos/take1.avi").string(), plan);
     synthetic::write_skin_model((dir / "statistics.bin").string());
     tracker::write_video_list((dir / "videos/list.txt").string(), {"take1.avi"});
-    base::write_file(dir / "events.txt", plain_events(plan));
+    base::write_file(dir / "events.txt", plain_tracker_events(plan));
     base::write_file(dir / "assist.events", assisted_events(plan));
     // Rectangles of skin on both hands in three frames, for --make-skin-model.
     std::string samples = "# VIDEO FRAME X Y W H (half-size image pixels)\n";
