@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all bootstrap build test demo bench test-sanitize fuzz clean
+.PHONY: all bootstrap build test demo bench test-sanitize fuzz clean corpus
 
 all: build
 
@@ -27,6 +27,13 @@ demo: build
 bench: build
 	scripts/bench $(BUILD_DIR)
 
+# The corpus workflow on the demo corpus in corpus/ (made when missing, never
+# rewritten), on this machine with all cores; results in results/.
+SNAKEMAKE ?= /usr/bin/python3 -m snakemake
+corpus: build
+	scripts/corpus-demo $(BUILD_DIR) corpus
+	$(SNAKEMAKE) --cores all --config bin=$(BUILD_DIR)/bin
+
 test-sanitize: bootstrap
 	cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKIT_SANITIZE=ON
 	cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
@@ -37,9 +44,9 @@ clean:
 
 # libFuzzer harnesses, built with clang into build-fuzz/; each runs FUZZ_SECONDS.
 FUZZERS = fuzz_textgrid fuzz_label_file fuzz_recognition_output fuzz_htk_file \
-          fuzz_head_movements fuzz_trajectory fuzz_skin_model fuzz_event_file \
+          fuzz_head_movements fuzz_trajectory fuzz_feature_file fuzz_skin_model fuzz_event_file \
           fuzz_video_list fuzz_audio_input fuzz_skin_samples fuzz_vocabulary \
-          fuzz_korvid_reference
+          fuzz_korvid_reference fuzz_korvid_scores
 
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_DIR)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKIT_FUZZ=ON

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::string why_not;
     try {
-        const auto audio = spotter::read_audio_bytes(bytes, "fuzz.wav", why_not);
+        const auto audio = spotter::read_audio_bytes(bytes, "fuzz.wav", why_not, {});
         if (!audio) {
             if (why_not.empty()) std::abort();
             return 0;

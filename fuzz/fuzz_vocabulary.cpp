@@ -1,5 +1,5 @@
 // Vocabulary files: any bytes give words or a refusal naming the file; every
-// word has a threshold that is a number, at least one template, a name no
+// word has a threshold that is a number (-inf when none is given), at least one template, a name no
 // other word has, and template indexes inside the template list.
 #include <cmath>
 #include <cstddef>
@@ -22,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (w.templates.empty()) std::abort();
             for (const int t : w.templates)
                 if (t < 0 || std::size_t(t) >= v.templates.size()) std::abort();
+            if (!w.threshold_given) {
+                if (w.threshold != -INFINITY) std::abort();
+                continue;
+            }
             // What a sweep prints must read back as the same word.
             const spotter::vocabulary back = spotter::parse_vocabulary(spotter::vocabulary_line(v, w, w.threshold), "x");
             if (back.words.size() != 1 || back.words[0].word != w.word || back.words[0].threshold != w.threshold)

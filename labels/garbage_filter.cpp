@@ -18,10 +18,6 @@ bool digits_only(const std::string& word) {
     return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool dropped(const std::string& label) {
-    return label == "garbage" || label == "GARBAGE" || label == "silence" || label == "SILENCE";
-}
-
 struct PlainList {
     std::string pattern;
     std::string kept;
@@ -29,9 +25,12 @@ struct PlainList {
 
 }  // namespace
 
-std::string filter_garbage_and_silence(std::string_view input, const std::string& name) {
+std::string filter_garbage_and_silence(std::string_view input, const std::string& name,
+                                       const FilterSettings& settings) {
     const bool several = has_several_lists(input);
     LabelReader reader(input, name);
+    const bool own_pattern = several || (settings.keep_pattern && reader.is_mlf());
+    const DropSet& drop = settings.drop;
     std::string text;
     text.reserve(input.size() + header.size() + terminator.size());
     text.append(mlf_header_line);
@@ -41,15 +40,15 @@ std::string filter_garbage_and_silence(std::string_view input, const std::string
     while (reader.next_list()) {
         if (!first) text.append(".\n");
         first = false;
-        text.append(several ? reader.pattern() : full_pattern);
+        text.append(own_pattern ? reader.pattern() : full_pattern);
         text.push_back('\n');
         std::string_view whole, label;
         for (;;) {
             if (reader.next_plain_line(whole, label)) {  // most lines: copied as they stand
-                if (!is_garbage_or_silence(label)) text.append(whole);
+                if (!drop.contains(label)) text.append(whole);
             } else if (!reader.next_line(line)) {
                 break;
-            } else if (!is_garbage_or_silence(line.label)) {
+            } else if (!drop.contains(line.label)) {
                 append_label_line(text, line);
             }
         }
@@ -62,7 +61,8 @@ std::string filter_garbage_and_silence(std::string_view input, const std::string
     return text;
 }
 
-std::optional<std::string> filter_garbage_and_silence_plainly(const std::string& input) {
+std::optional<std::string> filter_garbage_and_silence_plainly(const std::string& input,
+                                                              const FilterSettings& settings) {
     std::istringstream in(input.starts_with("\xEF\xBB\xBF") ? input.substr(3) : input);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -87,7 +87,7 @@ std::optional<std::string> filter_garbage_and_silence_plainly(const std::string&
             in_list = false;
         } else if (words.size() < 3 || !digits_only(words[0]) || !digits_only(words[1])) {
             return std::nullopt;
-        } else if (!dropped(words[2])) {
+        } else if (!settings.drop.contains(words[2])) {
             for (std::size_t w = 0; w < words.size(); ++w) lists.back().kept += (w ? " " : "") + words[w];
             lists.back().kept += "\n";
         }
@@ -97,7 +97,8 @@ std::optional<std::string> filter_garbage_and_silence_plainly(const std::string&
     if (lists.empty()) out += "\"*/full.lab\"\n";
     for (std::size_t k = 0; k < lists.size(); ++k) {
         if (k > 0) out += ".\n";
-        out += (lists.size() > 1 ? lists[k].pattern : std::string("\"*/full.lab\"")) + "\n" + lists[k].kept;
+        const bool own_pattern = lists.size() > 1 || (settings.keep_pattern && mlf);
+        out += (own_pattern ? lists[k].pattern : std::string("\"*/full.lab\"")) + "\n" + lists[k].kept;
     }
     return out + ".";
 }

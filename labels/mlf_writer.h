@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "labels/segment.h"
@@ -15,5 +16,16 @@ void write_labels(std::string& out, const std::vector<Segment>& records);
 // Times stay as they are, not shifted to the window.
 void write_labels_in_window(std::string& out, const std::vector<Segment>& records,
                             double window_start, double window_end);
+
+// The label lines alone, whole or cut to a window as above.
+void append_records(std::string& out, const std::vector<Segment>& records);
+void append_records_in_window(std::string& out, const std::vector<Segment>& records, double window_start,
+                              double window_end);
+
+// One list of a corpus MLF: the pattern line "*/NAME.lab", as HTK's tools
+// find a recording's labels with -I, then `lines` (label lines), then ".".
+// Every list but the last ends with a line break; the caller writes the
+// "#!MLF!#" line first.
+void append_named_list(std::string& out, std::string_view name, std::string_view lines, bool last);
 
 }  // namespace labels

@@ -1,7 +1,11 @@
 // quorral [START END]: merges the tiers of rethic.textgrid (fill) and
 // molvant.textgrid (base) into labelsForHTK.mlf, whole or cut to a window.
+// With options: any files and tiers (--base, --fill, -o), a corpus in one
+// run (--list), and label files back to TextGrids (--to-textgrid).
+#include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,7 +16,11 @@
 #include "base/input_file.h"
 #include "base/numbers.h"
 #include "base/output_file.h"
+#include "labels/annotation.h"
+#include "labels/corpus_list.h"
 #include "labels/label_file.h"
+#include "labels/label_lists.h"
+#include "labels/label_textgrid.h"
 #include "labels/mlf_writer.h"
 #include "labels/textgrid.h"
 #include "labels/tier_merge.h"
@@ -20,9 +28,11 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* fill_file = "rethic.textgrid";
 constexpr const char* base_file = "molvant.textgrid";
-constexpr const char* output_file = "labelsForHTK.mlf";
+constexpr const char* default_output = "labelsForHTK.mlf";
 constexpr std::string_view invalid_usage_message = "Invalid usage of the function!!! ";
 
 constexpr const char* description =
@@ -33,23 +43,37 @@ constexpr const char* description =
     "only the records that start at or after START are written, up to the first\n"
     "one that ends after END. Both files must be Praat TextGrids in the text form\n"
     "with one interval tier. On any error nothing is written; an earlier label\n"
-    "file stays as it was.";
+    "file stays as it was.\n"
+    "\n"
+    "  quorral --base FILE[:TIER] [--fill FILE[:TIER]] [-o OUT] [START END]\n"
+    "  quorral --list LIST [-o OUT] [START END]\n"
+    "  quorral --to-textgrid IN -o OUT\n"
+    "\n"
+    "FILE is a TextGrid (long or short text form, any number of tiers; TIER names\n"
+    "the tier, needed when it holds several interval tiers) or an HTK label file\n"
+    "or MLF of one list. Without --fill the base tier alone is written. LIST has\n"
+    "one recording a line, NAME BASE[:TIER] FILL[:TIER] (paths relative to the\n"
+    "list's folder), and gives one MLF with a list \"*/NAME.lab\" per recording.\n"
+    "--to-textgrid turns a label file into a TextGrid of one tier, or a corpus\n"
+    "MLF into one TextGrid per list in the folder OUT.";
 
 struct Window {
     double start;  // 100 ns units
     double end;
 };
 
-struct Inputs {
-    std::string fill;
-    std::string base;
+struct Options {
+    std::string base, fill, list, to_textgrid;
+    std::string output;
 };
 
 // A bound in seconds: a number and nothing else, blanks around it aside.
 std::optional<double> seconds_of(std::string_view text) {
     while (!text.empty() && base::is_space(text.front())) text.remove_prefix(1);
     while (!text.empty() && base::is_space(text.back())) text.remove_suffix(1);
-    return base::parse_double(text);
+    const std::optional<double> seconds = base::parse_double(text);
+    if (!seconds || !std::isfinite(*seconds * 10000000.0)) return std::nullopt;
+    return seconds;
 }
 
 // The window of the command line, or nullopt after telling why there is none.
@@ -69,10 +93,10 @@ std::optional<Window> window_from(const std::string& start_text, const std::stri
 }
 
 // Reads both annotation files; every one that fails is named on stderr.
-std::optional<Inputs> read_inputs() {
-    Inputs inputs;
+std::optional<std::pair<std::string, std::string>> read_fixed_inputs() {
+    std::string fill, base;
     bool ok = true;
-    for (auto [path, text] : {std::pair{fill_file, &inputs.fill}, std::pair{base_file, &inputs.base}}) {
+    for (auto [path, text] : {std::pair{fill_file, &fill}, std::pair{base_file, &base}}) {
         try {
             *text = base::read_whole_file(path);
         } catch (const std::exception& e) {
@@ -81,62 +105,205 @@ std::optional<Inputs> read_inputs() {
         }
     }
     if (!ok) return std::nullopt;
-    return inputs;
+    return std::pair{std::move(fill), std::move(base)};
 }
 
-// Fill boundaries inside a labelled base interval give records that end
-// before they start; they are kept, but the user hears of them.
-void warn_about_reversed_records(const std::vector<labels::Segment>& merged) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < merged.size(); ++i) {
-        if (merged[i].start <= merged[i].end) continue;
-        if (count++ == 0)
-            std::cerr << "quorral: warning: record " << i + 1 << " (" << merged[i].label << ") ends at "
-                      << labels::format_time(merged[i].end) << ", before its start "
-                      << labels::format_time(merged[i].start) << ": an interval of " << fill_file
-                      << " ends inside a labelled interval of " << base_file << '\n';
+// An output must not be one of the files read: writing it would lose that file.
+void check_output(const std::string& output, const std::vector<std::pair<std::string, fs::path>>& inputs) {
+    std::error_code error;
+    for (const auto& [what, path] : inputs)
+        if (fs::equivalent(output, path, error))
+            throw base::file_error("output " + output + " is " + what + " " + path.string());
+}
+
+// Says once when a base tier is merged by label rather than by position.
+void warn_about_pattern(const std::vector<labels::Segment>& base, const std::string& base_name) {
+    if (const auto broken = labels::pattern_break(base))
+        base::warn("quorral", base_name + ": interval " + std::to_string(broken->index + 1) + " (" +
+                                  base::printable(base[broken->index].label) + "): " + broken->reason +
+                                  "; merged by label: every garbage interval filled, every other interval taken "
+                                  "over as it stands");
+}
+
+std::vector<labels::Segment> merged(const std::vector<labels::Segment>& fill, const std::vector<labels::Segment>& base,
+                                    const std::string& base_name) {
+    warn_about_pattern(base, base_name);
+    return labels::merge_tiers(fill, base);
+}
+
+void append_lines(std::string& out, const std::vector<labels::Segment>& records, const std::optional<Window>& window) {
+    if (window) labels::append_records_in_window(out, records, window->start, window->end);
+    else labels::append_records(out, records);
+}
+
+std::string label_file(const std::vector<labels::Segment>& records, const std::optional<Window>& window) {
+    std::string text;
+    labels::append_header(text);
+    append_lines(text, records, window);
+    labels::append_terminator(text);
+    return text;
+}
+
+// The specified run: the two fixed files, their one interval tier each.
+std::string merge_fixed_files(const std::pair<std::string, std::string>& inputs, const std::optional<Window>& window) {
+    const auto rethic = labels::read_textgrid(inputs.first, fill_file);
+    const auto molvant = labels::read_textgrid(inputs.second, base_file);
+    return label_file(merged(rethic, molvant, base_file), window);
+}
+
+// --base (and --fill): tiers chosen by name from any annotation files.
+std::string merge_chosen_tiers(const Options& opt, const std::optional<Window>& window) {
+    const labels::TierChoice base = labels::parse_tier_choice(opt.base);
+    const auto base_tier = labels::read_annotation(base);
+    if (opt.fill.empty()) return label_file(base_tier, window);
+    const labels::TierChoice fill = labels::parse_tier_choice(opt.fill);
+    return label_file(merged(labels::read_annotation(fill), base_tier, labels::describe(base)), window);
+}
+
+// --list: one list per recording, each what a single run would write.
+std::string merge_corpus(const Options& opt, const std::optional<Window>& window,
+                         std::vector<std::pair<std::string, fs::path>>& inputs) {
+    const auto entries = labels::parse_corpus_list(base::read_whole_file(opt.list), opt.list);
+    std::string text(labels::mlf_header_line);
+    text.push_back('\n');
+    if (entries.empty()) throw labels::format_error(opt.list + ": lists no recording");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const labels::CorpusEntry& e = entries[i];
+        std::vector<labels::Segment> records;
+        try {
+            records = merged(labels::read_annotation(e.fill), labels::read_annotation(e.base), labels::describe(e.base));
+        } catch (const base::file_error& error) {
+            throw labels::format_error(opt.list + ": line " + std::to_string(e.line) + " (" + e.name +
+                                       "): " + error.what());
+        }
+        inputs.push_back({"the base of " + e.name, e.base.file});
+        inputs.push_back({"the fill of " + e.name, e.fill.file});
+        std::string lines;
+        append_lines(lines, records, window);
+        labels::append_named_list(text, e.name, lines, i + 1 == entries.size());
     }
-    if (count > 1) std::cerr << "quorral: warning: " << count << " records end before they start\n";
+    return text;
+}
+
+// --to-textgrid: each list of the label file as a TextGrid of one tier.
+int write_textgrids(const Options& opt, std::FILE* console) {
+    std::vector<labels::LabelList> lists;
+    std::vector<std::pair<std::string, std::string>> files;  // path, text
+    try {
+        lists = labels::read_label_lists(base::read_whole_file(opt.to_textgrid), opt.to_textgrid);
+        if (lists.empty()) throw labels::format_error(opt.to_textgrid + ": holds no label list");
+        std::size_t left_out = 0;
+        for (const labels::LabelList& list : lists) {
+            const std::string list_name = opt.to_textgrid + (list.pattern.empty() ? "" : " (" + list.pattern + ")");
+            std::string tier = list.pattern.empty() ? fs::path(opt.to_textgrid).stem().string()
+                                                    : std::string(labels::recording_of(list.pattern));
+            const auto intervals = labels::intervals_of_labels(list.segments, list_name, left_out);
+            std::string path = opt.output;
+            if (lists.size() > 1) {
+                if (tier.empty() || tier.find_first_of("*?") != std::string::npos || tier == "." || tier == "..")
+                    throw labels::format_error(list_name + ": the pattern names no single recording to name a "
+                                                           "TextGrid after");
+                path = (fs::path(opt.output) / (tier + ".TextGrid")).string();
+                for (const auto& [earlier, text] : files)
+                    if (earlier == path)
+                        throw labels::format_error(list_name + ": a second list for " + path);
+            }
+            files.push_back({path, labels::textgrid_text(tier, intervals)});
+        }
+        if (left_out > 0)
+            base::warn("quorral", std::to_string(left_out) + " label" + (left_out == 1 ? "" : "s") +
+                                      " of no length left out: a TextGrid interval cannot be empty");
+    } catch (const labels::format_error& e) {
+        return labels::refused("quorral", e);
+    } catch (const std::exception& e) {
+        return labels::cannot_open("quorral", e, console);
+    }
+    try {
+        for (const auto& file : files) check_output(file.first, {{"the label file", opt.to_textgrid}});
+    } catch (const std::exception& e) {
+        return labels::refused("quorral", e);
+    }
+    try {
+        if (lists.size() > 1) fs::create_directories(opt.output);
+        for (const auto& [path, text] : files) base::write_file(path, text);
+    } catch (const std::exception& e) {
+        return labels::cannot_open("quorral", e, console);
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    base::CommandLine cl("quorral", "[START END]", description);
+    base::CommandLine cl("quorral", "[options] [START END]", description);
+    Options opt;
+    cl.option("--base", "FILE[:TIER]", "the base tier (instead of molvant.textgrid)", opt.base);
+    cl.option("--fill", "FILE[:TIER]", "the fill tier (instead of rethic.textgrid); needs --base", opt.fill);
+    cl.option("--list", "LIST", "a corpus: NAME BASE[:TIER] FILL[:TIER] a line", opt.list);
+    cl.option("--to-textgrid", "IN", "write the label file IN as a TextGrid (a corpus\nMLF: one per list in the folder OUT)",
+              opt.to_textgrid);
+    cl.option("-o", "OUT", "the output (default labelsForHTK.mlf; \"-\": standard\noutput)", opt.output);
     cl.usage_status(labels::failure_status);
     cl.positionals(2);
     if (const auto status = cl.parse(argc, argv)) return *status;
+    if (!opt.fill.empty() && opt.base.empty()) return cl.usage_failure("--fill needs --base");
+    if (!opt.list.empty() && !opt.base.empty()) return cl.usage_failure("--list takes its tiers from the list, not --base");
     const std::vector<std::string>& args = cl.positional_args();
-    if (args.size() == 1) return labels::invalid_usage(invalid_usage_message);
+    if (!opt.to_textgrid.empty()) {
+        if (!opt.base.empty() || !opt.list.empty() || !args.empty())
+            return cl.usage_failure("--to-textgrid takes only -o OUT");
+        if (opt.output.empty()) return cl.usage_failure("--to-textgrid needs -o OUT");
+        return write_textgrids(opt, labels::console_for(opt.output));
+    }
+    const std::string output = opt.output.empty() ? default_output : opt.output;
+    std::FILE* const console = labels::console_for(output);
+
+    if (args.size() == 1) return labels::invalid_usage(invalid_usage_message, console);
     std::optional<Window> window;
     if (args.size() == 2 && !(window = window_from(args[0], args[1])))
-        return labels::invalid_usage(invalid_usage_message);
+        return labels::invalid_usage(invalid_usage_message, console);
 
-    const std::optional<Inputs> inputs = read_inputs();
-    if (!inputs) {
-        std::fputs(labels::cannot_open_message.data(), stdout);
-        return labels::failure_status;
+    std::string text;
+    std::vector<std::pair<std::string, fs::path>> inputs;
+    if (opt.base.empty() && opt.list.empty()) {
+        const auto fixed = read_fixed_inputs();
+        if (!fixed) {
+            std::fputs(labels::cannot_open_message.data(), console);
+            return labels::failure_status;
+        }
+        try {
+            text = merge_fixed_files(*fixed, window);
+        } catch (const std::exception& e) {
+            return labels::refused("quorral", e);
+        }
+        inputs = {{"the fill tier's file", fill_file}, {"the base tier's file", base_file}};
+    } else {
+        try {
+            if (!opt.list.empty()) {
+                inputs.push_back({"the list", opt.list});
+                text = merge_corpus(opt, window, inputs);
+            } else {
+                text = merge_chosen_tiers(opt, window);
+                inputs.push_back({"the base tier's file", labels::parse_tier_choice(opt.base).file});
+                if (!opt.fill.empty())
+                    inputs.push_back({"the fill tier's file", labels::parse_tier_choice(opt.fill).file});
+            }
+        } catch (const labels::format_error& e) {
+            return labels::refused("quorral", e);
+        } catch (const std::exception& e) {
+            return labels::cannot_open("quorral", e, console);
+        }
     }
 
-    std::vector<labels::Segment> rethic, molvant;
     try {
-        rethic = labels::read_textgrid(inputs->fill, fill_file);
-        molvant = labels::read_textgrid(inputs->base, base_file);
+        check_output(output, inputs);
     } catch (const std::exception& e) {
         return labels::refused("quorral", e);
     }
-
-    const std::vector<labels::Segment> merged = labels::merge_tiers(rethic, molvant);
-    warn_about_reversed_records(merged);
-
-    std::string text;
-    if (window) labels::write_labels_in_window(text, merged, window->start, window->end);
-    else labels::write_labels(text, merged);
-
     try {
-        base::write_file(output_file, text);
+        base::write_file(output, text);
     } catch (const std::exception& e) {
-        return labels::cannot_open("quorral", e);
+        return labels::cannot_open("quorral", e, console);
     }
     return 0;
 }

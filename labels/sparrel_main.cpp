@@ -18,37 +18,45 @@ constexpr const char* description =
     "the copy is an MLF, with the pattern \"*/full.lab\" when it holds one list.\n"
     "A line that is not a label line is refused and nothing is written. OUTPUT\n"
     "may be INPUT itself; it is replaced only when the copy is complete. \"-\" is\n"
-    "standard input or output.";
+    "standard input or output; when OUTPUT is standard output, every message goes\n"
+    "to standard error.";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    base::CommandLine cl("sparrel", "INPUT OUTPUT", description);
+    base::CommandLine cl("sparrel", "[options] INPUT OUTPUT", description);
+    labels::FilterSettings settings;
+    cl.option("--drop", "LABEL[,LABEL...]",
+              "the labels to leave out, replacing the default\ngarbage,GARBAGE,silence,SILENCE (compared exactly)",
+              [&](std::string_view list) { settings.drop = labels::parse_drop_list(list); });
+    cl.flag("--keep-pattern", "a one-list MLF keeps its own pattern line\ninstead of \"*/full.lab\"",
+            settings.keep_pattern);
     cl.usage_status(labels::failure_status);
     cl.positionals(2);
     if (const auto status = cl.parse(argc, argv)) return *status;
     if (cl.positional_args().size() < 2) return labels::invalid_usage("Invalid usage of the \"sparrel\" function!!!\n");
     const std::string& input_file = cl.positional_args()[0];
     const std::string& output_file = cl.positional_args()[1];
+    std::FILE* const console = labels::console_for(output_file);
 
     std::string input;
     try {
         input = base::read_whole_file(input_file);
     } catch (const std::exception& e) {
-        return labels::cannot_open("sparrel", e);
+        return labels::cannot_open("sparrel", e, console);
     }
 
     try {
         // Opened before filtering, so that an output that cannot be written
         // is reported as such even for an input that would be refused.
         base::OutputFile output(output_file);
-        const std::string copy = labels::filter_garbage_and_silence(input, base::input_name(input_file));
+        const std::string copy = labels::filter_garbage_and_silence(input, base::input_name(input_file), settings);
         output.write(copy);
         output.commit();
     } catch (const labels::format_error& e) {
         return labels::refused("sparrel", e);
     } catch (const std::exception& e) {
-        return labels::cannot_open("sparrel", e);
+        return labels::cannot_open("sparrel", e, console);
     }
     return 0;
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "labels/segment.h"
@@ -13,8 +16,27 @@ namespace labels {
 // ends are copied, and the rest of it becomes one "garbage" filler; each
 // interval at an odd position is copied whatever its label. Only ends and
 // labels are taken from the tiers: every record starts where the one before
-// it ends, the first at 0. Ends for any input, including a base tier outside
-// that pattern.
+// it ends, the first at 0.
+//
+// Records follow one another in time: an interval that would end before the
+// record before it ends (a fill interval lying inside a labelled base
+// interval, a phone inside its word) is clipped away, never written as a
+// record that ends before it starts. Records of zero length that the steps
+// above make are kept; clipping makes none.
+//
+// A base tier outside that pattern is merged by label instead: every
+// interval labelled "garbage" is filled as above, every other interval taken
+// over as it stands.
 std::vector<Segment> merge_tiers(const std::vector<Segment>& fill, const std::vector<Segment>& base);
+
+// Where a base tier leaves the alternating pattern: the index of the first
+// interval that breaks it (a labelled interval at an even position, or the
+// last one when the tier does not end with garbage), and why. nullopt for a
+// tier in the pattern, an empty one among them.
+struct PatternBreak {
+    std::size_t index;
+    std::string reason;
+};
+std::optional<PatternBreak> pattern_break(const std::vector<Segment>& base);
 
 }  // namespace labels

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace labels {
 
@@ -11,16 +14,29 @@ namespace labels {
 inline constexpr int failure_status = 255;
 inline constexpr std::string_view cannot_open_message = "Error: Cannot open one or more of the files...\n";
 
-// The tool's message on stdout, the file and the reason on stderr.
-inline int cannot_open(std::string_view program, const std::exception& e) {
+// Where the tool's own messages go: standard output, unless the output file
+// is standard output itself ("-", or a name of the same file), where they
+// would end up among the labels: then standard error.
+inline std::FILE* console_for(const std::string& output) {
+    if (output == "-") return stderr;
+    struct stat out_stat, file_stat;
+    if (::fstat(1, &out_stat) == 0 && ::stat(output.c_str(), &file_stat) == 0 &&
+        out_stat.st_dev == file_stat.st_dev && out_stat.st_ino == file_stat.st_ino)
+        return stderr;
+    return stdout;
+}
+
+// The tool's message on `console`, the file and the reason on stderr.
+inline int cannot_open(std::string_view program, const std::exception& e, std::FILE* console = stdout) {
     std::cerr << program << ": " << e.what() << '\n';
-    std::fputs(cannot_open_message.data(), stdout);
+    std::cerr.flush();
+    std::fputs(cannot_open_message.data(), console);
     return failure_status;
 }
 
-// The tool's usage message (its own words, no line break of its own) on stdout.
-inline int invalid_usage(std::string_view message) {
-    std::fwrite(message.data(), 1, message.size(), stdout);
+// The tool's usage message (its own words, no line break of its own) on `console`.
+inline int invalid_usage(std::string_view message, std::FILE* console = stdout) {
+    std::fwrite(message.data(), 1, message.size(), console);
     return failure_status;
 }
 

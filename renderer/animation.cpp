@@ -90,7 +90,7 @@ std::vector<std::int64_t> latest_starts(std::size_t count, Start start_of) {
 
 }  // namespace
 
-std::int64_t last_motion_end(const animation_inputs& inputs) {
+std::int64_t last_motion_end(const animation_inputs& inputs, std::int64_t horizon) {
     const auto latest_nod = latest_starts(inputs.head_movements.size(), [&](std::size_t i) -> std::int64_t {
         return inputs.head_movements[i].start_frame;
     });
@@ -99,7 +99,8 @@ std::int64_t last_motion_end(const animation_inputs& inputs) {
     });
     animation_state state;
     std::int64_t last_end = -1;
-    for (std::int64_t k = 0; k <= INT_MAX; ++k) {
+    for (std::int64_t k = 0;; ++k) {
+        if (k >= horizon) return horizon;
         const bool was_nodding = state.nodding;
         const bool was_replaying = state.replaying;
         const std::size_t label = state.gesture_index;

@@ -6,6 +6,7 @@
 #include "renderer/head_movements.h"
 #include "renderer/trajectories.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,8 @@
 namespace renderer {
 
 inline constexpr int frame_count = 8248;
+// The most frames --frames auto renders: one hour at 25 frames a second.
+inline constexpr int auto_frame_cap = 90000;
 
 struct animation_inputs {
     std::vector<head_movement> head_movements;
@@ -42,7 +45,8 @@ bool advance_to_frame(animation_state& state, const animation_inputs& inputs, in
 
 // The frame on which the last head movement or gesture replay that plays
 // ends (the figure is back at rest on it), were frames rendered without
-// end; -1 when none plays.
-std::int64_t last_motion_end(const animation_inputs& inputs);
+// end; -1 when none plays. Frames from `horizon` on are not looked at: when
+// motion goes on there or starts later, the result is `horizon`.
+std::int64_t last_motion_end(const animation_inputs& inputs, std::int64_t horizon = INT_MAX);
 
 }  // namespace renderer

@@ -2,6 +2,7 @@
 // Frame after frame of the animation: the rules of each frame applied to the
 // state, then the picture drawn. Used by both frame loops (render.h).
 #include "renderer/animation.h"
+#include "renderer/beside_video.h"
 
 #include <opencv2/core.hpp>
 
@@ -25,14 +26,18 @@ struct frame_drawer {
     // uses. None: into the image of the frame before.
     std::function<cv::Mat()> free_image;
     bool captions = false;
+    beside_video* beside = nullptr;  // the source video drawn beside the figure, if any
     // What `image` shows.
     std::optional<figure> drawn;
     std::vector<std::string> drawn_caption;
     cv::Mat image;
 };
 
-frame_drawer make_frame_drawer(const animation_inputs& inputs, bool captions,
+frame_drawer make_frame_drawer(const animation_inputs& inputs, bool captions, beside_video* beside = nullptr,
                                std::function<cv::Mat()> free_image = {});
+
+// The size of every frame: the canvas, widened by the source video beside it.
+cv::Size frame_size(const beside_video* beside);
 
 // Frame k; frames must be drawn in order from 0. A frame whose picture has
 // not changed shares the image of the one before.

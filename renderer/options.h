@@ -1,6 +1,8 @@
 #pragma once
 #include "renderer/animation.h"  // frame_count
 
+#include "labels/drop_set.h"
+
 #include <optional>
 #include <string>
 
@@ -13,6 +15,15 @@ struct options {
     bool frames_auto = false;  // --frames auto: see auto_frame_count
     bool captions = false;
     bool preview = true;
+    // A recorded session instead of the classic input files: both or neither.
+    std::string labels;                     // --labels FILE[:TIER]
+    std::string features;                   // --features FILE
+    std::optional<std::string> head;        // --head FILE[:TIER]
+    std::optional<labels::DropSet> drop;    // --drop; none: the default set
+    std::string save_inputs;                // --save-inputs DIR
+    std::string beside;                     // --beside VIDEO
+
+    bool session() const { return !labels.empty(); }
 };
 
 // Fills `opts` from the command line. A value means the program ends now

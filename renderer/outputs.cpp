@@ -36,13 +36,21 @@ void sync_to_disk(const base::OutputFile& file) {
 
 }  // namespace
 
-void refuse_input_as_video(const fs::path& video, std::size_t label_count) {
-    std::vector<fs::path> inputs = {head_movement_file, recognition_file, start_frames_file};
+std::vector<fs::path> classic_inputs(std::size_t label_count) {
+    std::vector<fs::path> inputs = {head_movement_file, recognition_file};
     for (std::size_t i = 0; i < label_count; ++i) inputs.emplace_back(trajectory_file_name(i));
-    for (const fs::path& input : inputs)
-        if (same_place(video, input))
-            throw base::file_error("cannot write the video to " + video.string() + ": it is " + input.string() +
-                                   ", which this run reads or writes");
+    return inputs;
+}
+
+void refuse_overlaps(const std::vector<run_output>& outputs, const std::vector<fs::path>& inputs) {
+    for (std::size_t o = 0; o < outputs.size(); ++o) {
+        std::vector<fs::path> others = inputs;
+        for (std::size_t earlier = 0; earlier < o; ++earlier) others.push_back(outputs[earlier].path);
+        for (const fs::path& other : others)
+            if (same_place(outputs[o].path, other))
+                throw base::file_error("cannot write " + outputs[o].described + ": it is " + other.string() +
+                                       ", which this run reads or writes");
+    }
 }
 
 void commit_outputs(video_file& video, base::OutputFile& start_frames, const std::vector<std::int32_t>& frames) {

@@ -8,14 +8,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace renderer {
 
-// Refuses a video path that names one of the run's inputs (the trajectory
-// files of `label_count` labels included) or start_frames.txt: the video
-// would replace it. Throws base::file_error.
-void refuse_input_as_video(const std::filesystem::path& video, std::size_t label_count);
+// An output of the run, and how messages name it ("the video to x.avi").
+struct run_output {
+    std::filesystem::path path;
+    std::string described;
+};
+
+// Refuses an output that reaches the same file (links and hard links
+// followed) as one of the inputs or as an earlier output: it would replace
+// it. Throws base::file_error.
+void refuse_overlaps(const std::vector<run_output>& outputs, const std::vector<std::filesystem::path>& inputs);
+
+// The classic inputs of `label_count` labels in the working directory.
+std::vector<std::filesystem::path> classic_inputs(std::size_t label_count);
 
 // Writes the start frames into their file, brings both temporary files to
 // disk, then renames the video and start_frames.txt over their targets in

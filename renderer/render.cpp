@@ -27,7 +27,7 @@ void write_drawn_frame(const drawn_frame& frame, int k, video_file& video, std::
 void draw_all_frames(const animation_inputs& inputs, const render_settings& settings, frame_queue& queue) {
     std::exception_ptr error;
     try {
-        frame_drawer drawer = make_frame_drawer(inputs, settings.captions, [&queue] { return take_spare_image(queue); });
+        frame_drawer drawer = make_frame_drawer(inputs, settings.captions, settings.beside, [&queue] { return take_spare_image(queue); });
         for (int k = 0; k < settings.frames; ++k)
             if (!push_frame(queue, draw_frame(drawer, k))) break;
     } catch (...) {
@@ -56,7 +56,7 @@ std::string frame_time_text(int k) {
 
 void render_frames(const animation_inputs& inputs, const render_settings& settings, video_file& video,
                    std::ostream& console, progress_bar& progress) {
-    frame_drawer drawer = make_frame_drawer(inputs, settings.captions);
+    frame_drawer drawer = make_frame_drawer(inputs, settings.captions, settings.beside);
     for (int k = 0; k < settings.frames; ++k) write_drawn_frame(draw_frame(drawer, k), k, video, console, progress);
     end_progress(progress);
 }

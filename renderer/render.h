@@ -5,6 +5,7 @@
 // and the overlapped one, which draws on a thread of its own while the
 // calling thread encodes, so a run takes little more than the encoding.
 #include "renderer/animation.h"
+#include "renderer/beside_video.h"
 #include "renderer/progress_bar.h"
 #include "renderer/video_file.h"
 
@@ -16,6 +17,9 @@ namespace renderer {
 struct render_settings {
     int frames = frame_count;
     bool captions = false;
+    // The source video drawn beside the figure (--beside), or none; read by
+    // the drawing, so left alone while frames are rendered.
+    beside_video* beside = nullptr;
 };
 
 void render_frames(const animation_inputs& inputs, const render_settings& settings, video_file& video,

@@ -4,10 +4,15 @@
 
 #include "base/command_line.h"  // usage_error
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/statvfs.h>
 
 #include <cstdlib>  // mkdtemp
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -47,6 +52,29 @@ std::filesystem::path link_to_stream(private_folder& folder, const std::filesyst
     return link;
 }
 
+// Containers that go back to their start to write their index once the
+// frames are in, which a pipe or a device cannot take.
+bool needs_going_back(const std::filesystem::path& target) {
+    std::string extension = target.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".mp4" || extension == ".m4v" || extension == ".mov" || extension == ".3gp" ||
+           extension == ".3g2";
+}
+
+// A FIFO or a device (links followed): written in place, as a stream.
+bool is_stream(const std::filesystem::path& target) {
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// A reader already waiting on a FIFO sees its end at once, as it would
+// after a failed write; without a reader nothing waits.
+void end_waiting_reader(const std::filesystem::path& fifo) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 private_folder::~private_folder() {
@@ -62,6 +90,15 @@ int fourcc_of(const std::string& code) {
 void open_video(video_file& video, const std::filesystem::path& target, const std::string& codec,
                 cv::Size frame_size, double fps) {
     const int fourcc = fourcc_of(codec);
+    // Refused before it is opened: opening a FIFO waits for its reader, and
+    // the encoder could not finish the file even with one.
+    if (needs_going_back(target) && is_stream(target)) {
+        end_waiting_reader(target);
+        throw base::file_error("cannot write " + target.string() + ": it is a FIFO or a device, and a " +
+                               target.extension().string() +
+                               " video must go back to its start to write its index; an .avi can be written "
+                               "into a pipe");
+    }
     base::OutputFile& output = video.output.emplace(target);
     // The encoder opens the file by name. A FIFO keeps our descriptor open
     // meanwhile, so that its reader never sees the end of the stream early.

@@ -1,6 +1,8 @@
 // Sample annotation of one 30-second recording for the label tools: two
 // one-tier TextGrids as Praat writes them and a recognizer's label file with
-// scores, garbage and silence lines, all written by the label formats' writers.
+// scores, garbage and silence lines, all written by the label formats' writers;
+// and a corpus of two recordings, each one TextGrid holding both tiers by
+// name, with the list that quorral --list reads.
 #include <string>
 #include <vector>
 
@@ -29,29 +31,30 @@ std::vector<TextGridInterval> contiguous(const std::vector<Interval>& tier) {
     return intervals;
 }
 
-// Base tier: spoken commands between garbage intervals (empty texts).
-std::vector<Interval> command_tier() {
+// Base tier: spoken commands between garbage intervals (empty texts); the
+// first command is the `first`-th of LEFT, RIGHT, STRAIGHT.
+std::vector<Interval> command_tier(int first = 0) {
     const char* commands[] = {"LEFT", "RIGHT", "STRAIGHT"};
     std::vector<Interval> tier;
     for (int i = 0; i < 6; ++i) {
         tier.push_back({i * 5.0 + 2.0, ""});
-        tier.push_back({i * 5.0 + 2.8, commands[i % 3]});
+        tier.push_back({i * 5.0 + 2.8, commands[(i + first) % 3]});
     }
     tier.push_back({30.0, ""});
     return tier;
 }
 
 // Fill tier: head and hand gestures in the stretches between the commands,
-// with one garbage interval written out.
-std::vector<Interval> gesture_tier() {
+// with one garbage interval written out; the first is the `first`-th gesture.
+std::vector<Interval> gesture_tier(int first = 0) {
     const char* gestures[] = {"nod", "point_left", "shake", "point_right", "wave"};
-    std::vector<Interval> tier = {{0.5, "garbage"}, {1.2, "nod"}};
+    std::vector<Interval> tier = {{0.5, "garbage"}, {1.2, gestures[first % 5]}};
     for (int i = 0; i < 6; ++i) {
         tier.push_back({i * 5.0 + 3.5, ""});
-        tier.push_back({i * 5.0 + 4.5, gestures[i % 5]});
+        tier.push_back({i * 5.0 + 4.5, gestures[(i + first) % 5]});
         if (i % 2 == 0 && i < 5) {
             tier.push_back({i * 5.0 + 5.0, ""});
-            tier.push_back({i * 5.0 + 5.8, gestures[(i + 2) % 5]});
+            tier.push_back({i * 5.0 + 5.8, gestures[(i + first + 2) % 5]});
         }
     }
     tier.push_back({30.0, ""});
@@ -83,4 +86,16 @@ void make_label_samples(const std::filesystem::path& dir) {
     base::write_file(dir / "molvant.textgrid", labels::textgrid_text("commands", contiguous(command_tier())));
     base::write_file(dir / "rethic.textgrid", labels::textgrid_text("gestures", contiguous(gesture_tier())));
     base::write_file(dir / "recognised.mlf", recognised_labels());
+
+    const std::filesystem::path corpus = dir / "corpus";
+    std::filesystem::create_directories(corpus);
+    std::string list = "# recording  base tier  fill tier (paths relative to this folder)\n";
+    for (int take = 1; take <= 2; ++take) {
+        const std::string name = "take" + std::to_string(take);
+        base::write_file(corpus / (name + ".TextGrid"),
+                         labels::textgrid_text({{"commands", contiguous(command_tier(take - 1))},
+                                                {"gestures", contiguous(gesture_tier(take - 1))}}));
+        list += name + " " + name + ".TextGrid:commands " + name + ".TextGrid:gestures\n";
+    }
+    base::write_file(corpus / "list.txt", list);
 }

@@ -4,6 +4,8 @@
 #include "tracker/video_list.h"
 
 #include "base/output_file.h"
+#include "labels/label_file.h"
+#include "labels/textgrid.h"
 #include "ui/events.h"
 
 #include <string>
@@ -11,20 +13,6 @@
 namespace {
 
 std::string line(const ui::operator_event& event) { return ui::format_event(event) + "\n"; }
-
-// The plain mode: keep the proposal, click the right hand in every tracked
-// frame, close the video.
-std::string plain_events(const tracker::synthetic::video_plan& plan) {
-    const tracker::synthetic::hand_path& right = plan.hands[1];
-    std::string events = "# skin mask shown: go on\n" + line(ui::key_event(32)) +
-                         "# proposal shown: keep it with space\n" + line(ui::key_event(32)) +
-                         "# every tracked frame: click the right hand, then a key\n";
-    for (int k = 0; k + 1 < plan.frames; ++k) {
-        const cv::Point at = right.at(k) / 2;  // the tracker shows half-size frames
-        events += line(ui::click_event(at.x, at.y)) + line(ui::key_event(32));
-    }
-    return events + "# end of the video\n" + line(ui::key_event(32));
-}
 
 // An assisted session (lumeo --assist): the frames play by themselves, the
 // operator makes one wrong correction, takes it back and corrects the left
@@ -46,10 +34,45 @@ std::string assisted_events(const tracker::synthetic::video_plan& plan) {
     return events + "# end of the video\n" + line(ui::key_event(32));
 }
 
+// Gesture labels and a head tier made for the video, for feltra to render the
+// tracked session beside it: a label file with garbage and silence between
+// two gestures, and a one-tier TextGrid with a nod. The video's N frames
+// give N - 1 feature lines, which the labels stay within.
+void write_session_labels(const std::filesystem::path& dir, const tracker::synthetic::video_plan& plan) {
+    const int last = plan.frames - 1;  // frames with features
+    const double frame = 400000;       // 100 ns units
+    std::string gestures;
+    const std::pair<int, const char*> boundaries[] = {{10, "garbage"}, {22, "REACH"}, {28, "silence"},
+                                                      {last - 1, "REACH"}, {last, "garbage"}};
+    int start = 0;
+    for (const auto& [end, label] : boundaries) {
+        labels::append_label_line(gestures, start * frame, end * frame, label);
+        start = end;
+    }
+    base::write_file(dir / "take1.lab", gestures);
+    base::write_file(dir / "take1-head.TextGrid",
+                     labels::textgrid_text("head", {{0, 0.2, ""}, {0.2, 0.64, "nod"}, {0.64, last * 0.04, ""}}));
+}
+
 }  // namespace
 
+// The plain mode: keep the proposal, click the right hand in every tracked
+// frame, close the video.
+std::string plain_tracker_events(const tracker::synthetic::video_plan& plan) {
+    const tracker::synthetic::hand_path& right = plan.hands[1];
+    std::string events = "# skin mask shown: go on\n" + line(ui::key_event(32)) +
+                         "# proposal shown: keep it with space\n" + line(ui::key_event(32)) +
+                         "# every tracked frame: click the right hand, then a key\n";
+    for (int k = 0; k + 1 < plan.frames; ++k) {
+        const cv::Point at = right.at(k) / 2;  // the tracker shows half-size frames
+        events += line(ui::click_event(at.x, at.y)) + line(ui::key_event(32));
+    }
+    return events + "# end of the video\n" + line(ui::key_event(32));
+}
+
 // A 40-frame video of two hands moving on straight lines, the skin model of
-// their colour and two operator sessions: plain and assisted.
+// their colour, two operator sessions (plain and assisted) and the labels of
+// the session.
 void make_tracker_samples(const std::filesystem::path& dir) {
     namespace synthetic = tracker::synthetic;
     std::filesystem::create_directories(dir / "videos");
@@ -57,7 +80,7 @@ void make_tracker_samples(const std::filesystem::path& dir) {
     synthetic::write_video((dir / "videos/take1.avi").string(), plan);
     synthetic::write_skin_model((dir / "statistics.bin").string());
     tracker::write_video_list((dir / "videos/list.txt").string(), {"take1.avi"});
-    base::write_file(dir / "events.txt", plain_events(plan));
+    base::write_file(dir / "events.txt", plain_tracker_events(plan));
     base::write_file(dir / "assist.events", assisted_events(plan));
     // Rectangles of skin on both hands in three frames, for --make-skin-model.
     std::string samples = "# VIDEO FRAME X Y W H (half-size image pixels)\n";
@@ -68,4 +91,5 @@ void make_tracker_samples(const std::filesystem::path& dir) {
                        std::to_string(centre.y - 6) + " 12 12\n";
         }
     base::write_file(dir / "skin-samples.txt", samples);
+    write_session_labels(dir, plan);
 }

@@ -1,6 +1,7 @@
 #include "spotter/audio_input.h"
 
 #include "base/input_file.h"
+#include "spotter/audio_length.h"
 
 #include <sndfile.h>
 
@@ -40,16 +41,41 @@ private:
     SNDFILE* file_;
 };
 
+// A front end of this many bytes is always allowed; beyond it, only up to
+// this many times the file's size.
+constexpr std::int64_t front_end_allowance = std::int64_t{16} << 20;
+constexpr std::int64_t front_end_file_multiple = 4;
+
+// A header may claim any rate: one whose single frame needs far more memory
+// than the file holds is refused before anything is taken.
+void check_rate_for_size(const mfcc_framing& framing, std::int64_t file_bytes, const std::string& name) {
+    const std::int64_t needed = front_end_bytes(framing);
+    if (needed <= std::max(front_end_allowance, front_end_file_multiple * file_bytes)) return;
+    throw htk_error(name + ": sample rate " + std::to_string(std::llround(framing.rate)) + " Hz is implausible for " +
+                    std::to_string(file_bytes) + " bytes of audio: one 25 ms frame would take " +
+                    std::to_string(needed >> 20) + " MB");
+}
+
+// The samples that the header promises, from the file's first bytes, or
+// libsndfile's count where the header says nothing plainer.
+std::optional<std::int64_t> promised(std::optional<std::int64_t> from_header, const SF_INFO& info) {
+    if (from_header) return from_header;
+    if (info.frames > 0 && info.frames < SF_COUNT_MAX) return std::int64_t(info.frames);
+    return std::nullopt;
+}
+
 // The frames of an open sound file, made block by block: only the samples of
 // the frames not yet made are kept, so memory follows the frames, not the audio.
-audio_features frames_of(SNDFILE* file, const SF_INFO& info, const std::string& name) {
+audio_features frames_of(SNDFILE* file, const SF_INFO& info, const std::string& name, const audio_request& request,
+                         std::optional<std::int64_t> header_samples) {
     audio_features out;
-    out.format.framing = framing_for_rate(double(info.samplerate));
+    out.format.framing = framing_for_rate(double(info.samplerate), request.band_top);
     out.format.channels = info.channels;
     if (info.samplerate <= 0 || !usable(out.format.framing))
         throw htk_error(name + ": sample rate " + std::to_string(info.samplerate) +
                         " Hz is too low for 25 ms frames every 10 ms (at least 150 Hz is needed)");
     if (info.channels <= 0) throw htk_error(name + ": audio with no channels");
+    check_rate_for_size(out.format.framing, request.file_bytes, name);
     const std::int64_t period = frame_period(out.format.framing);
     out.seq.samp_period = std::int32_t(std::min<std::int64_t>(period, std::numeric_limits<std::int32_t>::max()));
 
@@ -81,6 +107,10 @@ audio_features frames_of(SNDFILE* file, const SF_INFO& info, const std::string& 
         front_end->frames(pending, out.seq.coefs);
         pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(made * out.format.framing.shift));
     }
+    const std::optional<std::int64_t> due = promised(header_samples, info);
+    if (due && out.format.samples < *due && request.warnings)
+        request.warnings->push_back(name + ": holds " + std::to_string(out.format.samples) + " samples of the " +
+                                    std::to_string(*due) + " its header announces; the audio ends there");
     const std::int64_t frames = std::int64_t(out.seq.coefs.size()) / coefs_per_frame;
     if (frames > std::numeric_limits<std::int32_t>::max())
         throw htk_error(name + ": " + std::to_string(frames) + " frames of audio; korvid counts at most " +
@@ -114,14 +144,25 @@ struct memory_source {
 
 }  // namespace
 
-std::optional<audio_features> read_audio_fd(int fd, const std::string& name, std::string& why_not) {
+std::optional<audio_features> read_audio_fd(int fd, const std::string& name, std::string& why_not,
+                                            const audio_request& request) {
+    std::string head(audio_header_bytes, '\0');
+    const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+    head.resize(got > 0 ? std::size_t(got) : 0);
     SF_INFO info{};
     const sound_file file(sf_open_fd(fd, SFM_READ, &info, SF_FALSE));
     if (!file.get()) {
         why_not = sf_strerror(nullptr);
         return std::nullopt;
     }
-    return frames_of(file.get(), info, name);
+    return frames_of(file.get(), info, name, request, promised_samples(head));
+}
+
+std::optional<int> audio_sample_rate(int fd) {
+    SF_INFO info{};
+    const sound_file file(sf_open_fd(fd, SFM_READ, &info, SF_FALSE));
+    if (!file.get()) return std::nullopt;
+    return info.samplerate;
 }
 
 namespace {
@@ -145,12 +186,14 @@ bool opens_as_audio(std::string_view bytes, std::string& why_not) {
 }
 
 std::optional<audio_features> read_audio_bytes(std::string_view bytes, const std::string& name,
-                                               std::string& why_not) {
+                                               std::string& why_not, const audio_request& request) {
     memory_source source{bytes};
     SF_INFO info{};
     const sound_file file = open_in_memory(source, info, why_not);
     if (!file.get()) return std::nullopt;
-    return frames_of(file.get(), info, name);
+    audio_request sized = request;
+    sized.file_bytes = std::int64_t(bytes.size());
+    return frames_of(file.get(), info, name, sized, promised_samples(bytes.substr(0, audio_header_bytes)));
 }
 
 bool holds_audio(const std::string& path) {

@@ -75,4 +75,27 @@ std::string evaluation_table(const vocabulary& vocab, const std::vector<word_cou
     return out;
 }
 
+std::string count_columns_header() { return "detections\thits\tmisses\tfalse_alarms\tprecision\trecall\tF1"; }
+
+std::string count_columns(const word_counts& c) {
+    char ratios[96];
+    std::snprintf(ratios, sizeof ratios, "\t%.4f\t%.4f\t%.4f", c.precision(), c.recall(), c.f1());
+    return std::to_string(c.detections) + '\t' + std::to_string(c.hits) + '\t' + std::to_string(c.misses()) + '\t' +
+           std::to_string(c.false_alarms()) + ratios;
+}
+
+std::string evaluation_tsv(const vocabulary& vocab, const std::vector<word_counts>& counts) {
+    std::string out = "word\treference\t" + count_columns_header() + '\n';
+    word_counts total;
+    auto row = [&](const std::string& word, const word_counts& c) {
+        out += word + '\t' + std::to_string(c.reference) + '\t' + count_columns(c) + '\n';
+    };
+    for (std::size_t w = 0; w < vocab.words.size(); ++w) {
+        row(vocab.words[w].word, counts[w]);
+        total += counts[w];
+    }
+    row("TOTAL", total);
+    return out;
+}
+
 }  // namespace spotter

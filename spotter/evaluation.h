@@ -57,4 +57,15 @@ std::vector<word_counts> evaluate(const std::vector<detection>& found, const voc
 // The table korvid prints: one line per word, then the total.
 std::string evaluation_table(const vocabulary& vocab, const std::vector<word_counts>& counts);
 
+// The same tab-separated (--evaluation), so that counts can be added up over
+// sessions: word, reference, detections, hits, misses, false_alarms,
+// precision, recall, F1; then the row TOTAL.
+std::string evaluation_tsv(const vocabulary& vocab, const std::vector<word_counts>& counts);
+
+// "detections\thits\tmisses\tfalse_alarms\tprecision\trecall\tF1" and one
+// row's values under it, ratios with four decimals: the columns that the
+// sweep table and the evaluation table share.
+std::string count_columns_header();
+std::string count_columns(const word_counts& c);
+
 }  // namespace spotter

@@ -3,6 +3,7 @@
 #include "base/descriptor_io.h"
 #include "base/input_file.h"
 
+#include <cmath>
 #include <unistd.h>
 
 namespace spotter {
@@ -14,26 +15,43 @@ using descriptor = base::InputDescriptor;
 // headers, however long their optional chunks.
 constexpr std::size_t pipe_probe_bytes = std::size_t{1} << 16;
 
+// Values that are not numbers take every sum they enter above any threshold,
+// so the detections near them vanish without a word unless one is said.
+void check_numbers(const feature_seq& seq, const std::string& name, std::vector<std::string>* warnings) {
+    if (!warnings) return;
+    for (std::size_t i = 0; i < seq.coefs.size(); ++i)
+        if (std::isnan(seq.coefs[i])) {
+            warnings->push_back(name + ": frame " + std::to_string(i / coefs_per_frame) +
+                                " is the first to hold a value that is not a number (NaN); windows over such "
+                                "frames may go undetected");
+            return;
+        }
+}
+
 [[noreturn]] void refuse_audio(const std::string& name, const std::string& why_not) {
     throw htk_error(name + ": cannot read it as audio: " + why_not);
 }
 
 }  // namespace
 
-loaded_features read_feature_file(const std::string& path, std::vector<std::string>* warnings) {
+loaded_features read_feature_file(const std::string& path, std::vector<std::string>* warnings, double band_top) {
     const std::string name = base::input_name(path);
     const descriptor file(path);
     const std::int64_t file_bytes = regular_file_bytes(file.get(), path);
     std::string first;
     base::read_up_to(file.get(), first, htk_header_bytes, name);
     const bool audio_signature = has_audio_signature(first);
-    if (!audio_signature && looks_like_htk_file(first, file_bytes))
-        return {read_htk_rest(file.get(), first, file_bytes, name, warnings), std::nullopt};
+    if (!audio_signature && looks_like_htk_file(first, file_bytes)) {
+        loaded_features htk{read_htk_rest(file.get(), first, file_bytes, name, warnings), std::nullopt};
+        check_numbers(htk.seq, name, warnings);
+        return htk;
+    }
 
     std::string why_not;
     std::optional<audio_features> audio;
+    const audio_request request{band_top, file_bytes, warnings};
     if (file_bytes >= 0 && ::lseek(file.get(), 0, SEEK_SET) == 0) {
-        audio = read_audio_fd(file.get(), name, why_not);
+        audio = read_audio_fd(file.get(), name, why_not, request);
     } else {
         // A pipe cannot seek, and libsndfile must: audio from a pipe is read
         // whole, but only once its first block opens as audio.
@@ -41,7 +59,7 @@ loaded_features read_feature_file(const std::string& path, std::vector<std::stri
         base::read_up_to(file.get(), bytes, pipe_probe_bytes - bytes.size(), name);
         if (opens_as_audio(bytes, why_not)) {
             base::read_up_to(file.get(), bytes, std::string::npos, name);
-            audio = read_audio_bytes(bytes, name, why_not);
+            audio = read_audio_bytes(bytes, name, why_not, request);
         }
     }
     if (audio) return {std::move(audio->seq), audio->format};
@@ -50,6 +68,22 @@ loaded_features read_feature_file(const std::string& path, std::vector<std::stri
     if (first.size() < std::size_t(htk_header_bytes)) read_htk_bytes(first, name, warnings);
     checked_htk_header(first, file_bytes, name);
     refuse_audio(name, why_not);  // not reached: the header was refused above
+}
+
+std::optional<int> audio_file_rate(const std::string& path) {
+    if (path == "-") return std::nullopt;
+    try {
+        const descriptor file(path);
+        const std::int64_t file_bytes = regular_file_bytes(file.get(), path);
+        if (file_bytes < 0) return std::nullopt;
+        std::string first;
+        base::read_up_to(file.get(), first, htk_header_bytes, path);
+        if (!has_audio_signature(first) && looks_like_htk_file(first, file_bytes)) return std::nullopt;
+        if (::lseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
+        return audio_sample_rate(file.get());
+    } catch (const base::file_error&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace spotter

@@ -1,6 +1,7 @@
 #include "spotter/features_output.h"
 
 #include "base/input_file.h"
+#include "base/messages.h"
 #include "base/output_file.h"
 #include "spotter/feature_input.h"
 #include "spotter/htk_write.h"
@@ -20,7 +21,9 @@ void write_features_file(const std::string& audio_path, const std::string& out) 
     if (out != "-" && holds_audio(out))
         throw base::file_error("output " + out +
                                " is an audio file; arguments swapped? (korvid --features AUDIO OUT; nothing written)");
-    const loaded_features input = read_feature_file(audio_path);
+    std::vector<std::string> warnings;
+    const loaded_features input = read_feature_file(audio_path, &warnings);
+    for (const std::string& w : warnings) base::warn("korvid", w);
     if (!input.audio)
         throw base::file_error(base::input_name(audio_path) +
                                ": an HTK parameter file already; --features needs audio");

@@ -30,6 +30,17 @@ base::CommandLine::Setter research_option(std::string& target, korvid_options& o
     };
 }
 
+// A pooled sweep reads score files and references only, and writes the sweep.
+std::optional<int> pool_usage(base::CommandLine& cl, const korvid_options& opt, std::size_t positionals) {
+    if (opt.sweep.empty()) return cl.usage_failure("--pool needs --sweep");
+    if (positionals || !opt.reference.empty() || !opt.scores.empty() || !opt.mlf.empty() || !opt.textgrid.empty() ||
+        !opt.evaluation.empty() || !opt.features.empty())
+        return cl.usage_failure(
+            "--pool takes the score files and references from its list: no speech, result, --reference, --scores, "
+            "--mlf, --textgrid, --evaluation or --features");
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvid_options& opt) {
@@ -62,8 +73,8 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
                       std::uint64_t(positive_whole("--frame-period", v, max_frame_period, "a whole number"));
               });
     cl.option("--vocabulary", "FILE",
-              "words to find, one a line: WORD THRESHOLD TEMPLATE...\n(paths relative to FILE's folder; # starts "
-              "a comment)",
+              "words to find, one a line: WORD [THRESHOLD] TEMPLATE...\n(paths relative to FILE's folder; # starts "
+              "a comment;\na word without threshold only for --sweep)",
               research_option(opt.vocabulary, opt));
     cl.option("--threshold", "WORD=VALUE", "set one word's threshold (repeatable)", [&opt](std::string_view v) {
         opt.thresholds.emplace_back(v);
@@ -78,6 +89,8 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
               "label file (MLF or single list) or TextGrid of where the\nwords are spoken; prints hits, misses, "
               "false alarms,\nprecision, recall and F1",
               research_option(opt.reference, opt));
+    cl.option("--reference-tier", "NAME", "the tier of a reference TextGrid to score against\n(default: every interval tier)",
+              research_option(opt.reference_tier, opt));
     bool tolerance_given = false;
     cl.option("--tolerance", "SECONDS",
               "a detection hits a reference interval widened by this\non both sides (default 0.5)",
@@ -94,6 +107,20 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
               "200 thresholds per word against --reference,\ntab-separated; prints the best-F1 threshold "
               "of\neach word",
               research_option(opt.sweep, opt));
+    cl.option("--evaluation", "FILE",
+              "the evaluation of --reference as a tab-separated table,\nwith a TOTAL row",
+              research_option(opt.evaluation, opt));
+    cl.flag("--compete",
+            "where detections of different words start less than\n0.4 s apart, keep only the one whose sum is "
+            "lowest\nrelative to its threshold (the sweep too)",
+            [&opt] {
+                opt.compete = true;
+                opt.research = true;
+            });
+    cl.option("--pool", "LIST",
+              "with --sweep: sweep the sessions of LIST together, one\n\"SCORES REFERENCE\" a line (score files "
+              "of earlier\nruns); reads no speech",
+              research_option(opt.pool, opt));
     cl.flag("--quiet", "no detection summary on stderr", opt.quiet);
     cl.option("--features", "AUDIO",
               "write the cepstra of AUDIO as an HTK parameter file\n(korvid --features AUDIO OUT) and exit",
@@ -106,9 +133,13 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
         "command line");
     cl.positionals(2);
     if (const auto status = cl.parse(argc, argv)) return status;
-    if (!opt.sweep.empty() && opt.reference.empty()) return cl.usage_failure("--sweep needs --reference");
-    if (tolerance_given && opt.reference.empty()) base::warn("korvid", "--tolerance is used only with --reference");
+    if (!opt.reference_tier.empty() && opt.reference.empty())
+        return cl.usage_failure("--reference-tier needs --reference");
     const auto& args = cl.positional_args();
+    if (!opt.pool.empty()) return pool_usage(cl, opt, args.size());
+    if (!opt.sweep.empty() && opt.reference.empty()) return cl.usage_failure("--sweep needs --reference");
+    if (!opt.evaluation.empty() && opt.reference.empty()) return cl.usage_failure("--evaluation needs --reference");
+    if (tolerance_given && opt.reference.empty()) base::warn("korvid", "--tolerance is used only with --reference");
     if (!opt.features.empty()) {
         if (args.size() != 1) return cl.usage_failure("--features needs one output file: korvid --features AUDIO OUT");
         if (opt.research) return cl.usage_failure("--features writes the cepstra only; it takes no spotting options");

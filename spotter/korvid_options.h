@@ -21,7 +21,11 @@ struct korvid_options {
     std::string textgrid;
     std::string sweep;
     std::string reference;
+    std::string reference_tier;  // the reference TextGrid's tier; empty: every interval tier
+    std::string evaluation;  // the evaluation as a tab-separated table
     double tolerance = 0.5;  // seconds
+    bool compete = false;    // detections of different words compete for a stretch of speech
+    std::string pool;        // a list of sessions' score files and references, swept together
     bool quiet = false;
     // --features AUDIO OUT: the front end's frames of AUDIO written to OUT,
     // and nothing else done.

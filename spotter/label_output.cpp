@@ -4,6 +4,7 @@
 #include "spotter/scores_file.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace spotter {
 namespace {
@@ -57,9 +58,16 @@ std::vector<word_interval> detection_intervals(const std::vector<detection>& fou
     return intervals;
 }
 
-std::string mlf_text(const std::vector<word_interval>& intervals, const vocabulary& vocab) {
-    std::string out;
-    labels::append_header(out);
+std::string mlf_pattern(const std::string& speech) {
+    const std::string name = speech == "-" ? "" : std::filesystem::path(speech).stem().string();
+    const bool plain = !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    return plain ? "\"*/" + name + ".lab\"" : std::string(labels::full_pattern);
+}
+
+std::string mlf_text(const std::vector<word_interval>& intervals, const vocabulary& vocab, const std::string& speech) {
+    std::string out = std::string(labels::mlf_header_line) + '\n' + mlf_pattern(speech) + '\n';
     for (const word_interval& i : intervals) {
         std::string sum;
         append_double(sum, i.sum);

@@ -23,8 +23,14 @@ struct word_interval {
 std::vector<word_interval> detection_intervals(const std::vector<detection>& found, const std::vector<int>& longest,
                                                std::uint64_t frame_period);
 
-// One list under the "*/full.lab" pattern: "START END WORD SUM" per interval.
-std::string mlf_text(const std::vector<word_interval>& intervals, const vocabulary& vocab);
+// One list named after the speech file, "*/NAME.lab" for speech NAME.wav
+// (so that lists of several recordings make one MLF), "*/full.lab" for
+// standard input: "START END WORD SUM" per interval.
+std::string mlf_text(const std::vector<word_interval>& intervals, const vocabulary& vocab, const std::string& speech);
+
+// "\"*/NAME.lab\"" for `speech`; "\"*/full.lab\"" for "-" or a name a
+// pattern line cannot carry.
+std::string mlf_pattern(const std::string& speech);
 
 // Praat's long text form, UTF-8: one interval tier per word, named after it,
 // holding its intervals with empty ones between them, from 0 to `length`

@@ -1,22 +1,28 @@
 // korvid: keyword spotter. Reads the vocabulary (LEFT, RIGHT and STRAIGHT
 // unless told otherwise), checks that no output can replace an input, loads
-// the speech and the templates, scores every window against every template,
-// sums each word's scores, runs the word detectors and writes the result file,
-// then the outputs asked for: scores, label files, evaluation and sweep.
+// the speech and the templates (audio on one frequency band), scores every
+// window against every template, sums each word's scores, runs the word
+// detectors (competing, if asked) and writes the result file, then the
+// outputs asked for: scores, label files, evaluation and sweep. A pooled
+// sweep reads score files of earlier runs instead of speech.
 #include "base/command_line.h"
 #include "base/input_file.h"
 #include "base/messages.h"
 #include "base/output_file.h"
 #include "spotter/command_detector.h"
+#include "spotter/competition.h"
 #include "spotter/evaluation.h"
 #include "spotter/feature_input.h"
 #include "spotter/features_output.h"
 #include "spotter/htk_file.h"
 #include "spotter/korvid_options.h"
 #include "spotter/label_output.h"
+#include "spotter/pool.h"
 #include "spotter/reference.h"
 #include "spotter/result_file.h"
+#include "spotter/sample_rates.h"
 #include "spotter/scores_file.h"
+#include "spotter/search_coverage.h"
 #include "spotter/sweep.h"
 #include "spotter/templates.h"
 #include "spotter/vocabulary.h"
@@ -83,7 +89,8 @@ void check_outputs(const korvid_options& opt, const vocabulary& vocab) {
     if (!opt.reference.empty()) inputs.push_back({"the reference", opt.reference});
     std::vector<named_file> outputs = {{"result file", opt.result}};
     for (const named_file& out : {named_file{"score file", opt.scores}, named_file{"label file", opt.mlf},
-                                  named_file{"TextGrid", opt.textgrid}, named_file{"sweep file", opt.sweep}}) {
+                                  named_file{"TextGrid", opt.textgrid}, named_file{"sweep file", opt.sweep},
+                                  named_file{"evaluation file", opt.evaluation}}) {
         if (out.path.empty()) continue;
         check_output_target(out, inputs, outputs);
         outputs.push_back(out);
@@ -92,7 +99,7 @@ void check_outputs(const korvid_options& opt, const vocabulary& vocab) {
 
 // Tables go to standard output unless an output is written there.
 std::FILE* report_stream(const korvid_options& opt) {
-    for (const std::string* path : {&opt.result, &opt.scores, &opt.mlf, &opt.textgrid, &opt.sweep})
+    for (const std::string* path : {&opt.result, &opt.scores, &opt.mlf, &opt.textgrid, &opt.sweep, &opt.evaluation})
         if (*path == "-") return stderr;
     return stdout;
 }
@@ -108,6 +115,34 @@ void print_summary(const std::vector<detection>& found, const vocabulary& vocab,
     std::snprintf(length, sizeof length, ") in %.1f s of speech\n", seconds);
     std::cerr << "korvid: " << found.size() << (found.size() == 1 ? " detection (" : " detections (") << words
               << length;
+}
+
+// The sweep table, and the best thresholds as vocabulary lines on `report`.
+void write_sweep(const korvid_options& opt, const std::vector<sweep_session>& sessions, const vocabulary& vocab,
+                 std::FILE* report) {
+    const sweep_result sweep = sweep_thresholds(sessions, vocab, opt.tolerance * 1e7, opt.compete);
+    base::write_file(opt.sweep, sweep_table(sweep.rows, vocab));
+    std::fputs(("best thresholds by F1 (tolerance " + shortest_double(opt.tolerance) + " s" +
+                (opt.compete ? ", words competing" : "") + "):\n" + best_threshold_lines(sweep.best, vocab))
+                   .c_str(),
+               report);
+}
+
+// --pool: the sessions' score files and references, swept together.
+void pooled_sweep(const korvid_options& opt, const vocabulary& vocab) {
+    const std::vector<pool_entry> entries = read_pool_list(opt.pool);
+    std::vector<named_file> inputs = {{"the session list", opt.pool}};
+    if (!opt.vocabulary.empty()) inputs.push_back({"the vocabulary", opt.vocabulary});
+    for (const pool_entry& e : entries) {
+        inputs.push_back({"the score file", e.scores});
+        inputs.push_back({"the reference", e.reference});
+    }
+    check_output_target({"sweep file", opt.sweep}, inputs, {});
+    const pooled_sessions pool = read_pool(opt.pool, entries, vocab);
+    std::FILE* report = report_stream(opt);
+    write_sweep(opt, pool.sessions, vocab, report);
+    if (std::fflush(report) != 0)
+        throw base::system_error("cannot write", report == stdout ? "standard output" : "standard error", errno);
 }
 
 }  // namespace
@@ -128,44 +163,60 @@ int main(int argc, char** argv) {
             std::cerr << "korvid: " << e.what() << " (try 'korvid --help')\n";
             return base::exit_usage;
         }
+        if (!opt.pool.empty()) {
+            pooled_sweep(opt, vocab);
+            return base::exit_success;
+        }
+        if (opt.sweep.empty()) require_thresholds(vocab);
         check_outputs(opt, vocab);
-        const loaded_features input = read_feature_file(opt.speech, &warnings);
+        const run_rates rates = probe_template_rates(vocab);
+        const loaded_features input = read_feature_file(opt.speech, &warnings, rates.band_top());
         const feature_seq& speech = input.seq;
         if (input.audio) use_audio_frame_period(speech, opt, warnings);
         else check_frame_period(speech, opt, warnings);
         print_warnings(warnings);
-        const auto reference =
-            opt.reference.empty() ? std::vector<labels::Segment>{} : read_reference_file(opt.reference);
-        const std::vector<feature_seq> templates = load_templates(vocab, &warnings);
+        const auto reference = opt.reference.empty()
+                                    ? std::vector<labels::Segment>{}
+                                    : read_reference_file(opt.reference, {opt.reference_tier, opt.speech});
+        if (!opt.reference.empty())
+            for (const std::string& word : words_absent_from(reference, vocab))
+                base::warn("korvid", word + " never occurs in the reference " + opt.reference +
+                                         " (labels are compared exactly, letter case included)");
+        const double band_top = rates.with_speech(opt.speech, input, &warnings);
+        const std::vector<feature_seq> templates = load_templates(vocab, &warnings, band_top);
+        check_template_periods(vocab, templates, opt.frame_period, &warnings);
         print_warnings(warnings);
+        const std::vector<int> template_frames = frame_counts(templates);
+        warn_unsearched(speech.frames, template_frames, vocab, opt.frame_period, base::input_name(opt.speech));
 
         const unsigned threads = opt.threads ? opt.threads : std::thread::hardware_concurrency();
         const bool every_sum = !opt.scores.empty() || !opt.sweep.empty();
         const window_scores scores = score_windows(speech, templates, threads, every_sum ? nullptr : &vocab);
         const word_sums sums = sum_words(scores, vocab);
-        const detections found = detect_words(sums, vocab, opt.frame_period);
-        warn_dropped(found.dropped);
+        detections found = detect_words(sums, vocab, opt.frame_period);
+        if (opt.compete) found.found = compete(found.found, vocab);
+        // A sweep tries thresholds of its own; the vocabulary's are often placeholders.
+        if (opt.sweep.empty()) warn_dropped(found.dropped);
         write_result_file(opt.result, found.found);
 
         if (!opt.scores.empty()) write_scores_file(opt.scores, scores, sums, vocab, opt.frame_period);
-        const std::vector<word_interval> intervals = detection_intervals(
-            found.found, longest_template_per_word(vocab, frame_counts(templates)), opt.frame_period);
-        if (!opt.mlf.empty()) base::write_file(opt.mlf, mlf_text(intervals, vocab));
+        const std::vector<word_interval> intervals =
+            detection_intervals(found.found, longest_template_per_word(vocab, template_frames), opt.frame_period);
+        if (!opt.mlf.empty()) base::write_file(opt.mlf, mlf_text(intervals, vocab, opt.speech));
         if (!opt.textgrid.empty())
             base::write_file(opt.textgrid,
                              textgrid_text(intervals, vocab, std::uint64_t(speech.frames) * opt.frame_period));
 
         std::FILE* report = report_stream(opt);
-        const double tolerance = opt.tolerance * 1e7;
         const auto by_word = reference_by_word(reference, vocab);
-        if (!opt.reference.empty())
-            std::fputs(evaluation_table(vocab, evaluate(found.found, vocab, by_word, tolerance)).c_str(), report);
+        if (!opt.reference.empty()) {
+            const std::vector<word_counts> counts = evaluate(found.found, vocab, by_word, opt.tolerance * 1e7);
+            std::fputs(evaluation_table(vocab, counts).c_str(), report);
+            if (!opt.evaluation.empty()) base::write_file(opt.evaluation, evaluation_tsv(vocab, counts));
+        }
         if (!opt.sweep.empty()) {
-            const std::vector<sweep_row> rows = sweep_thresholds(sums, vocab, by_word, tolerance, opt.frame_period);
-            base::write_file(opt.sweep, sweep_table(rows, vocab));
-            std::fputs(("best thresholds by F1 (tolerance " + shortest_double(opt.tolerance) + " s):\n" +
-                        best_threshold_lines(best_rows(rows, vocab), vocab)).c_str(),
-                       report);
+            const std::vector<std::uint64_t> times = window_times(sums.windows, opt.frame_period);
+            write_sweep(opt, {{&sums, &times, &by_word}}, vocab, report);
         }
         if (std::fflush(report) != 0)
             throw base::system_error("cannot write", report == stdout ? "standard output" : "standard error", errno);

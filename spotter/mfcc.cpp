@@ -8,8 +8,8 @@
 
 namespace spotter {
 
-mfcc_framing framing_for_rate(double rate) {
-    return {rate, std::lround(window_seconds * rate), std::lround(shift_seconds * rate)};
+mfcc_framing framing_for_rate(double rate, double band_top) {
+    return {rate, std::lround(window_seconds * rate), std::lround(shift_seconds * rate), std::min(rate / 2, band_top)};
 }
 
 bool usable(const mfcc_framing& framing) { return framing.window >= 2 && framing.shift >= 2; }
@@ -40,10 +40,11 @@ struct mel_filter {
 };
 
 // Filter m (1..26) rises from edge m - 1 to 1 at edge m and falls to 0 at
-// edge m + 1, the edges equally spaced in mel from 0 Hz to half the rate;
-// bin k (1..F/2) lies at k rate / F.
-std::vector<mel_filter> mel_filter_bank(double rate, std::int64_t fft_size) {
-    const double step = mel(rate / 2) / (mel_channels + 1);
+// edge m + 1, the edges equally spaced in mel from 0 Hz to the band's top
+// (half the rate, unless the run's audio has a lower rate); bin k (1..F/2)
+// lies at k rate / F.
+std::vector<mel_filter> mel_filter_bank(double rate, double band_top, std::int64_t fft_size) {
+    const double step = mel(band_top) / (mel_channels + 1);
     std::vector<double> bin_mel(std::size_t(fft_size / 2 + 1));
     for (std::int64_t k = 1; k <= fft_size / 2; ++k) bin_mel[std::size_t(k)] = mel(double(k) * rate / double(fft_size));
     std::vector<mel_filter> bank(mel_channels);
@@ -84,7 +85,7 @@ struct mfcc_front_end::state {
           input(fftw_alloc_real(std::size_t(fft_size))),
           spectrum(fftw_alloc_complex(std::size_t(fft_size / 2 + 1))),
           plan(fftw_plan_dft_r2c_1d(int(fft_size), input, spectrum, FFTW_ESTIMATE)),
-          bank(mel_filter_bank(f.rate, fft_size)),
+          bank(mel_filter_bank(f.rate, f.band_top, fft_size)),
           magnitude(std::size_t(fft_size / 2 + 1)) {
         for (std::int64_t i = 0; i < fft_size; ++i) input[i] = 0.0;
         const double pi = std::numbers::pi;
@@ -144,8 +145,15 @@ void mfcc_front_end::frames(std::span<const double> samples, frame_values& coefs
         frame(samples.data() + k * s_->framing.shift, coefs.data() + at + std::size_t(k) * coefs_per_frame);
 }
 
-frame_values mfcc_frames(std::span<const double> samples, double rate) {
-    mfcc_front_end front_end(framing_for_rate(rate));
+std::int64_t front_end_bytes(const mfcc_framing& framing) {
+    // Per FFT point: the input, half a complex bin, the magnitude and the
+    // filter weights, in doubles; per window sample: the Hamming window and
+    // the pending samples.
+    return fft_size_for(framing.window) * 40 + framing.window * 16;
+}
+
+frame_values mfcc_frames(std::span<const double> samples, double rate, double band_top) {
+    mfcc_front_end front_end(framing_for_rate(rate, band_top));
     frame_values coefs;
     front_end.frames(samples, coefs);
     return coefs;

@@ -10,6 +10,7 @@
 #include "spotter/htk_file.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -22,15 +23,22 @@ constexpr double cepstral_lifter = 22.0;
 constexpr double window_seconds = 0.025;
 constexpr double shift_seconds = 0.010;
 
-// Window and shift in samples for one sample rate.
+// Window and shift in samples for one sample rate, and the band that the
+// mel filters span: from 0 Hz to `band_top`, half the rate unless audio of
+// a lower rate shares the run.
 struct mfcc_framing {
     double rate = 16000.0;  // samples per second
     std::int64_t window = 400;
     std::int64_t shift = 160;
+    double band_top = 8000.0;  // Hz
 };
 
-// W = round(0.025 rate), S = round(0.010 rate), halves away from zero.
-mfcc_framing framing_for_rate(double rate);
+// W = round(0.025 rate), S = round(0.010 rate), halves away from zero; the
+// band up to the lower of half the rate and `band_top`.
+mfcc_framing framing_for_rate(double rate, double band_top = std::numeric_limits<double>::infinity());
+// Bytes the front end holds for one frame of this framing: its FFT buffers,
+// filters and the samples of a window, whatever the length of the audio.
+std::int64_t front_end_bytes(const mfcc_framing& framing);
 // Rates so low that the window or the shift falls below two samples cannot
 // make frames.
 bool usable(const mfcc_framing& framing);
@@ -60,6 +68,7 @@ private:
 };
 
 // Every frame of a whole signal.
-frame_values mfcc_frames(std::span<const double> samples, double rate);
+frame_values mfcc_frames(std::span<const double> samples, double rate,
+                         double band_top = std::numeric_limits<double>::infinity());
 
 }  // namespace spotter

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the reference of an evaluation: where the words are spoken.
 #include "labels/segment.h"
+#include "spotter/vocabulary.h"
 
 #include <string>
 #include <string_view>
@@ -8,11 +9,27 @@
 
 namespace spotter {
 
-// The labelled intervals of an HTK label file (an MLF with one list, or a
-// plain label file) or of a Praat TextGrid in the long text form (every
-// interval tier; its empty intervals read as "garbage"). Times in 100 ns
-// units. Errors name the file and the reason.
-std::vector<labels::Segment> read_reference(std::string_view bytes, const std::string& name);
-std::vector<labels::Segment> read_reference_file(const std::string& path);
+// Which part of a reference file holds the speech file's labels.
+struct reference_choice {
+    std::string tier;    // a TextGrid's tier by name; empty: every interval tier
+    std::string speech;  // the speech file, whose name picks a list of an MLF; "-" or empty: none
+};
+
+// The labelled intervals of an HTK label file or of a Praat TextGrid (long or
+// short text form), times in 100 ns units:
+// - a plain label file or an MLF with one list: its labels;
+// - an MLF with several lists: the first list whose pattern matches the
+//   speech file's name as HTK matches it ("*/take1.lab" and "*/take1.rec"
+//   alike); none matching is refused with the patterns tried;
+// - a TextGrid: the tier named by choice.tier, else every tier, all of which
+//   must then be interval tiers; empty texts read as "garbage".
+// Errors name the file and the reason.
+std::vector<labels::Segment> read_reference(std::string_view bytes, const std::string& name,
+                                            const reference_choice& choice = {});
+std::vector<labels::Segment> read_reference_file(const std::string& path, const reference_choice& choice = {});
+
+// The words of the vocabulary that no reference interval is labelled with
+// (labels compare exactly, letter case included), in vocabulary order.
+std::vector<std::string> words_absent_from(const std::vector<labels::Segment>& reference, const vocabulary& vocab);
 
 }  // namespace spotter

@@ -1,8 +1,12 @@
 #include "spotter/scores_file.h"
 
+#include "base/input_file.h"
+#include "base/messages.h"
+#include "base/numbers.h"
 #include "base/output_file.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace spotter {
 namespace {
@@ -43,6 +47,105 @@ void write_scores_file(const std::string& path, const window_scores& scores, con
         file.flush_if_full();
     }
     file.commit();
+}
+
+namespace {
+
+std::vector<std::string_view> fields_of(std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    std::vector<std::string_view> fields;
+    for (std::size_t at = 0;;) {
+        const std::size_t tab = line.find('\t', at);
+        fields.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
+        if (tab == std::string_view::npos) return fields;
+        at = tab + 1;
+    }
+}
+
+// A sum as append_double wrote it, "inf" and "nan" included.
+bool read_sum(std::string_view text, double& value) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+class score_reader {
+public:
+    score_reader(std::string_view text, const std::string& name, const vocabulary& vocab)
+        : name_(name), text_(text), vocab_(vocab) {}
+
+    score_table read() {
+        std::string_view text = text_;
+        header(next_line(text));
+        score_table table;
+        std::vector<std::vector<double>> sums(vocab_.words.size());
+        while (!text.empty()) {
+            const std::vector<std::string_view> fields = fields_of(next_line(text));
+            if (fields.size() != columns_)
+                fail("has " + std::to_string(fields.size()) + " fields, the header " + std::to_string(columns_));
+            const auto time = base::parse_integer(fields[1]);
+            if (!time || *time < 0 || (!table.times.empty() && std::uint64_t(*time) <= table.times.back()))
+                fail("time '" + base::printable(fields[1]) + "' is not a time after the window before");
+            table.times.push_back(std::uint64_t(*time));
+            for (std::size_t w = 0; w < word_columns_.size(); ++w) {
+                double value;
+                if (!read_sum(fields[word_columns_[w]], value))
+                    fail("the sum of " + vocab_.words[w].word + " is not a number: '" +
+                         base::printable(fields[word_columns_[w]]) + "'");
+                sums[w].push_back(value);
+            }
+        }
+        table.sums.windows = std::int64_t(table.times.size());
+        table.sums.values.resize(vocab_.words.size() * table.times.size());
+        for (std::size_t w = 0; w < sums.size(); ++w)
+            std::copy(sums[w].begin(), sums[w].end(), table.sums.values.begin() + std::ptrdiff_t(w * table.times.size()));
+        return table;
+    }
+
+private:
+    std::string_view next_line(std::string_view& text) {
+        ++line_;
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        return line;
+    }
+
+    void header(std::string_view line) {
+        const std::vector<std::string_view> fields = fields_of(line);
+        if (fields.size() < 2 || fields[0] != "start_frame" || fields[1] != "time")
+            throw base::file_error(name_ + ": not a korvid score file (no start_frame/time header)");
+        columns_ = fields.size();
+        for (const vocabulary_word& word : vocab_.words) {
+            std::size_t at = 0;
+            for (std::size_t c = 2; c < fields.size(); ++c)
+                if (fields[c] == word.word) at = c;
+            if (at == 0)
+                throw base::file_error(name_ + ": no column of the word " + word.word +
+                                       "; the file was written with another vocabulary");
+            word_columns_.push_back(at);
+        }
+    }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw base::file_error(name_ + ":" + std::to_string(line_) + ": " + what);
+    }
+
+    std::string name_;
+    std::string_view text_;
+    const vocabulary& vocab_;
+    std::size_t columns_ = 0;
+    std::vector<std::size_t> word_columns_;
+    int line_ = 0;
+};
+
+}  // namespace
+
+score_table parse_scores(std::string_view text, const std::string& name, const vocabulary& vocab) {
+    return score_reader(text, name, vocab).read();
+}
+
+score_table read_scores_file(const std::string& path, const vocabulary& vocab) {
+    return parse_scores(base::read_whole_file(path), base::input_name(path), vocab);
 }
 
 }  // namespace spotter

@@ -8,12 +8,26 @@
 #include "spotter/vocabulary.h"
 #include "spotter/window_scores.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace spotter {
 
 void write_scores_file(const std::string& path, const window_scores& scores, const word_sums& sums,
                        const vocabulary& vocab, std::uint64_t frame_period);
+
+// A score file read back, for a sweep over several sessions: each window's
+// start time and the vocabulary's words' sums, found by their column names
+// (the last column of that name). Errors name the file and the line.
+struct score_table {
+    std::vector<std::uint64_t> times;  // 100 ns units
+    word_sums sums;
+};
+score_table read_scores_file(const std::string& path, const vocabulary& vocab);
+// The same for a score file's text; `name` names it in messages.
+score_table parse_scores(std::string_view text, const std::string& name, const vocabulary& vocab);
 
 // "%.9g" and "%.17g", as printf writes them.
 void append_float(std::string& out, float value);

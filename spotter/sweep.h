@@ -1,8 +1,17 @@
 #pragma once
-// Thresholds tried on the window sums of one run: for each word, 200
-// thresholds evenly spaced from its smallest to its largest window sum, the
-// detections the run rules give at each, scored against a reference. The
-// matcher is not run again.
+// Thresholds tried on window sums, of one run or pooled over several
+// sessions: for each word, 200 thresholds evenly spaced from its smallest to
+// its largest window sum (over all sessions), the detections the run rules
+// give at each in every session, scored against that session's reference and
+// added up. The matcher is not run again.
+//
+// When words compete, a second sweep follows the first: every word's
+// threshold is its own best one of the first sweep times one factor, the same
+// for all words, 200 factors evenly spaced from 0.5 to 2; the detections of
+// all words compete at each factor, and the factor with the best total F1
+// gives the thresholds. The rows are then those of the second sweep: a word's
+// counts at its threshold for each factor, the other words competing at
+// theirs.
 #include "spotter/command_detector.h"
 #include "spotter/evaluation.h"
 #include "spotter/vocabulary.h"
@@ -13,6 +22,19 @@
 namespace spotter {
 
 constexpr int sweep_steps = 200;
+constexpr double compete_factor_low = 0.5;
+constexpr double compete_factor_high = 2.0;
+
+// One session's window sums with what they are scored against; the session
+// does not own them.
+struct sweep_session {
+    const word_sums* sums;
+    const std::vector<std::uint64_t>* times;  // each window's start, 100 ns units
+    const std::vector<std::vector<reference_interval>>* reference;  // per word of the vocabulary
+};
+
+// Window w of one run starts at frame w x window_step.
+std::vector<std::uint64_t> window_times(std::int64_t windows, std::uint64_t frame_period);
 
 struct sweep_row {
     int word;
@@ -20,18 +42,18 @@ struct sweep_row {
     word_counts counts;
 };
 
+struct sweep_result {
+    std::vector<sweep_row> rows;  // word by word, 200 rows each
+    std::vector<sweep_row> best;  // the thresholds chosen, one row per word
+};
+
 // `tolerance` in 100 ns units. A word without windows (or without a finite
 // sum) gets no rows.
-std::vector<sweep_row> sweep_thresholds(const word_sums& sums, const vocabulary& vocab,
-                                        const std::vector<std::vector<reference_interval>>& reference,
-                                        double tolerance, std::uint64_t frame_period);
+sweep_result sweep_thresholds(const std::vector<sweep_session>& sessions, const vocabulary& vocab, double tolerance,
+                              bool compete_words);
 
 // Tab-separated, with a header line.
 std::string sweep_table(const std::vector<sweep_row>& rows, const vocabulary& vocab);
-
-// The row of each word with the best F1; among equal ones the middle of the
-// first unbroken stretch of them, the threshold farthest from its edges.
-std::vector<sweep_row> best_rows(const std::vector<sweep_row>& rows, const vocabulary& vocab);
 
 // The best rows as vocabulary lines, each with its F1 as a comment.
 std::string best_threshold_lines(const std::vector<sweep_row>& best, const vocabulary& vocab);

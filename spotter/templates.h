@@ -4,6 +4,7 @@
 #include "spotter/vocabulary.h"
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,11 @@ std::vector<std::string> template_paths(const std::string& dir);
 // directory); throws htk_error for a template that cannot be read or is too short.
 std::vector<feature_seq> load_templates(const std::string& dir, std::vector<std::string>* warnings);
 
-// Loads the vocabulary's templates in its order; errors name the template
-// and, for a vocabulary file, the line that first lists it.
-std::vector<feature_seq> load_templates(const vocabulary& vocab, std::vector<std::string>* warnings);
+// Loads the vocabulary's templates in its order, audio on the band up to
+// `band_top` Hz; errors name the template and, for a vocabulary file, the
+// line that first lists it.
+std::vector<feature_seq> load_templates(const vocabulary& vocab, std::vector<std::string>* warnings,
+                                        double band_top = std::numeric_limits<double>::infinity());
 
 // The frame count of each template.
 std::vector<int> frame_counts(const std::vector<feature_seq>& templates);

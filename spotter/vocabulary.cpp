@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <filesystem>
 
@@ -38,6 +40,15 @@ std::optional<double> finite_number(std::string_view text) {
     return value;
 }
 
+// Whether a field is written as a number, finite or not: a threshold in the
+// second place, never a template name.
+bool meant_as_number(std::string_view field) {
+    if (base::parse_double(field)) return true;
+    std::string word(field.substr(field.starts_with('+') || field.starts_with('-') ? 1 : 0));
+    for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return word == "inf" || word == "infinity" || word == "nan";
+}
+
 std::string without_comment(std::string_view line) {
     return std::string(line.substr(0, std::min(line.find('#'), line.size())));
 }
@@ -45,8 +56,9 @@ std::string without_comment(std::string_view line) {
 class line_parser {
 public:
     line_parser(vocabulary& vocab, const std::string& file) : vocab_(vocab), file_(file) {
+        // "./words.txt" lists its templates as "words.txt" would.
         const fs::path folder = fs::path(file).parent_path();
-        folder_ = folder.empty() ? fs::path() : folder;
+        folder_ = folder == "." ? fs::path() : folder;
     }
 
     void parse(std::string_view line, int number) {
@@ -59,12 +71,22 @@ public:
         vocabulary_word w;
         w.word = std::string(word);
         w.line = number;
-        w.threshold = threshold(word, words.next_word());
-        for (std::string_view name; !(name = words.next_word()).empty();) {
-            const fs::path path = fs::path(name).is_absolute() || folder_.empty() ? fs::path(name) : folder_ / name;
-            w.templates.push_back(add_template(vocab_, std::string(name), path.string()));
+        std::string_view field = words.next_word();
+        if (field.empty()) fail(w.word + " has no template; a line is WORD [THRESHOLD] TEMPLATE...");
+        if (meant_as_number(field)) {
+            w.threshold = threshold(word, field);
+            field = words.next_word();
+        } else {
+            w.threshold = -std::numeric_limits<double>::infinity();
+            w.threshold_given = false;
         }
-        if (w.templates.empty()) fail(w.word + " has no template; a line is WORD THRESHOLD TEMPLATE...");
+        for (; !field.empty(); field = words.next_word()) {
+            if (meant_as_number(field))
+                fail("a number among the templates of " + w.word + ": '" + base::printable(field) +
+                     "'; a line is WORD [THRESHOLD] TEMPLATE...");
+            w.templates.push_back(add_template(vocab_, std::string(field), template_path(field)));
+        }
+        if (w.templates.empty()) fail(w.word + " has no template; a line is WORD [THRESHOLD] TEMPLATE...");
         vocab_.words.push_back(std::move(w));
     }
 
@@ -83,8 +105,14 @@ private:
             fail("the word " + base::printable(word) + " holds '\"' or '=', which labels and --threshold cannot carry");
     }
 
+    // Templates are read from the file's folder; the path keeps them as
+    // typed from the working directory.
+    std::string template_path(std::string_view name) const {
+        const fs::path path(name);
+        return (path.is_absolute() || folder_.empty() ? path : folder_ / path).string();
+    }
+
     double threshold(std::string_view word, std::string_view text) const {
-        if (text.empty()) fail(std::string(word) + " has no threshold; a line is WORD THRESHOLD TEMPLATE...");
         const auto value = finite_number(text);
         if (!value) fail("the threshold of " + std::string(word) + " is not a number: '" + base::printable(text) + "'");
         return *value;
@@ -117,12 +145,20 @@ vocabulary parse_vocabulary(std::string_view text, const std::string& file) {
         parser.parse(text.substr(pos, end - pos), ++number);
         pos = end + 1;
     }
-    if (vocab.words.empty()) throw vocabulary_error(file + ": no words; a line is WORD THRESHOLD TEMPLATE...");
+    if (vocab.words.empty()) throw vocabulary_error(file + ": no words; a line is WORD [THRESHOLD] TEMPLATE...");
     return vocab;
 }
 
 vocabulary read_vocabulary_file(const std::string& file) {
     return parse_vocabulary(base::read_whole_file(file), file);
+}
+
+void require_thresholds(const vocabulary& vocab) {
+    for (const vocabulary_word& w : vocab.words)
+        if (!w.threshold_given)
+            throw vocabulary_error(vocab.file + ":" + std::to_string(w.line) + ": " + w.word +
+                                   " has no threshold; give one after the word or with --threshold " + w.word +
+                                   "=VALUE (--sweep finds one)");
 }
 
 void set_threshold(vocabulary& vocab, std::string_view setting) {
@@ -137,6 +173,7 @@ void set_threshold(vocabulary& vocab, std::string_view setting) {
     for (vocabulary_word& w : vocab.words)
         if (w.word == word) {
             w.threshold = *value;
+            w.threshold_given = true;
             return;
         }
     std::string known;
@@ -162,7 +199,7 @@ std::string shortest_double(double value) {
 
 std::string vocabulary_line(const vocabulary& vocab, const vocabulary_word& word, double threshold) {
     std::string line = word.word + ' ' + shortest_double(threshold);
-    for (const int t : word.templates) line += ' ' + vocab.templates[std::size_t(t)].name;
+    for (const int t : word.templates) line += ' ' + vocab.templates[std::size_t(t)].path;
     return line;
 }
 

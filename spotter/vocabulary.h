@@ -2,10 +2,12 @@
 // The words korvid looks for: each with a threshold and one or more
 // templates, whose DTW costs are summed per window.
 //
-// A vocabulary file holds one word a line, "WORD THRESHOLD TEMPLATE...",
+// A vocabulary file holds one word a line, "WORD [THRESHOLD] TEMPLATE...",
 // template paths relative to the file's folder; "#" starts a comment that
-// runs to the end of the line; blank lines are passed over. Without a file
-// the vocabulary is LEFT, RIGHT and STRAIGHT with two templates each.
+// runs to the end of the line; blank lines are passed over. The threshold is
+// the second field when that reads as a number; a line without one serves a
+// sweep, which finds it. Without a file the vocabulary is LEFT, RIGHT and
+// STRAIGHT with two templates each.
 #include "base/messages.h"
 
 #include <string>
@@ -21,11 +23,14 @@ struct vocabulary_word {
     double threshold = 0;
     std::vector<int> templates;  // indexes into vocabulary::templates, in listed order
     int line = 0;                // in the vocabulary file; 0 for the default vocabulary
+    // A word without a threshold holds -inf: no window sum falls below it,
+    // so it is never detected.
+    bool threshold_given = true;
 };
 
 struct vocabulary_template {
     std::string name;  // as written in the vocabulary file: the scores' column name
-    std::string path;  // where it is read from
+    std::string path;  // where it is read from: as typed from the working directory, or absolute
 };
 
 struct vocabulary {
@@ -48,6 +53,10 @@ vocabulary default_vocabulary(const std::string& template_dir);
 vocabulary parse_vocabulary(std::string_view text, const std::string& file);
 vocabulary read_vocabulary_file(const std::string& file);
 
+// Refuses (vocabulary_error naming the file and line) a word that has no
+// threshold, for a run that detects with them.
+void require_thresholds(const vocabulary& vocab);
+
 // Applies "WORD=VALUE" to the word's threshold. Throws base::usage_error for
 // a setting without "=", a value that is not a number or an unknown word.
 void set_threshold(vocabulary& vocab, std::string_view setting);
@@ -56,7 +65,9 @@ void set_threshold(vocabulary& vocab, std::string_view setting);
 std::vector<int> longest_template_per_word(const vocabulary& vocab, const std::vector<int>& template_frames);
 
 // "WORD THRESHOLD TEMPLATE..." with the threshold in the shortest form that
-// reads back to the same double: a line to paste into a vocabulary file.
+// reads back to the same double and the template paths as read (from the
+// working directory, or absolute): a line to paste into a vocabulary file
+// saved in the working directory, whatever folder the first one was in.
 std::string vocabulary_line(const vocabulary& vocab, const vocabulary_word& word, double threshold);
 
 // The shortest decimal form of a double that reads back to it ("4800", "12.5").

@@ -5,6 +5,7 @@
 // alone is the floor. Each side runs five times, in turns, and the best
 // counts, so that other work on a shared machine disturbs the figure little.
 // Processor times (user + system, all threads) are printed beside them.
+#include "bench/feltra/run_timing.h"
 #include "renderer/busy_input.h"
 
 #include "base/command_line.h"
@@ -12,45 +13,9 @@
 #include "renderer/animation.h"
 #include "renderer/figure.h"
 
-#include <sys/resource.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
-#include <stdexcept>
 #include <string>
-
-namespace {
-
-struct times {
-    double wall = 1e300;
-    double processor = 1e300;
-};
-
-double processor_seconds_of_children() {
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double wall_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Runs the shell command in dir and keeps its times when they are the best yet.
-void time_run(times& best, const std::filesystem::path& dir, const std::string& command) {
-    const double processor = processor_seconds_of_children();
-    const double wall = wall_seconds();
-    const int status = std::system(("cd '" + dir.string() + "' && " + command + " >console.txt 2>errors.txt").c_str());
-    best.wall = std::min(best.wall, wall_seconds() - wall);
-    best.processor = std::min(best.processor, processor_seconds_of_children() - processor);
-    if (status != 0) throw std::runtime_error(command + " failed; see " + (dir / "errors.txt").string());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     base::CommandLine cl("feltra_bench", "FELTRA ENCODE_ONLY WORKDIR",
@@ -65,7 +30,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path dir = cl.positional_args()[2];
         write_busy_input(dir);
         constexpr int rounds = 5;
-        times feltra_best, encode_best;
+        run_times feltra_best, encode_best;
         for (int round = 0; round < rounds; ++round) {
             time_run(feltra_best, dir, "'" + feltra + "' --no-preview --output bench.avi");
             time_run(encode_best, dir, "'" + encode_only + "' encode_only.avi");

@@ -1,5 +1,6 @@
 #include "labels/garbage_filter.h"
 
+#include "base/command_line.h"
 #include "base/testing/test_support.h"
 #include "labels/tests/label_fixtures.h"
 
@@ -64,6 +65,32 @@ TEST(GarbageFilter, AgreesWithThePlainFilter) {
         accepted += fast.has_value();
     }
     EXPECT_GT(accepted, 300) << "too few accepted inputs to compare outputs";
+}
+
+TEST(GarbageFilter, ADropListAndKeptPatternsAgreeWithThePlainFilter) {
+    FilterSettings settings{parse_drop_list("sil,silence,word"), true};
+    std::mt19937 random(11);
+    for (int round = 0; round < 1000; ++round) {
+        const std::string input = test::random_label_text(random);
+        std::optional<std::string> fast;
+        try {
+            fast = filter_garbage_and_silence(input, "in.mlf", settings);
+        } catch (const format_error&) {
+        }
+        EXPECT_EQ(fast, filter_garbage_and_silence_plainly(input, settings)) << input;
+    }
+    const std::string hvite = "#!MLF!#\n\"*/take1.rec\"\n0 5 sil -1\n5 9 word\n9 12 garbage\n.\n";
+    EXPECT_EQ(filter_garbage_and_silence(hvite, "in.mlf", settings), "#!MLF!#\n\"*/take1.rec\"\n9 12 garbage\n.");
+}
+
+TEST(DropList, ParsesCommaSeparatedLabelsOrRefuses) {
+    EXPECT_EQ(parse_drop_list("sil,sp,spn,pau").labels, (std::vector<std::string>{"sil", "sp", "spn", "pau"}));
+    EXPECT_EQ(parse_drop_list("SIL").labels, std::vector<std::string>{"SIL"});
+    EXPECT_FALSE(parse_drop_list("sil").contains("SIL")) << "compared exactly";
+    EXPECT_TRUE(default_drop_set().contains("GARBAGE"));
+    EXPECT_FALSE(default_drop_set().contains("sil"));
+    for (const char* bad : {"", ",", "sil,,sp", "sil,", "a b"})
+        EXPECT_THROW(parse_drop_list(bad), base::usage_error) << bad;
 }
 
 }  // namespace

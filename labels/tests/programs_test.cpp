@@ -108,6 +108,8 @@ TEST(Quorral, UsageErrorsWriteNothing) {
         {{"nan", "4"}, quorral_usage, "START 'nan' is not a number"},
         {{"1", "\x01"}, quorral_usage, "END '\\x01' is not a number"},
         {{"4", "1"}, quorral_usage, "END 1 is before START 4"},
+        {{"0", "1e400"}, quorral_usage, "END '1e400' is not a number of seconds"},
+        {{"0", "inf"}, quorral_usage, "END 'inf' is not a number of seconds"},
         {{"--window", "1"}, "", "quorral: unknown option '--window' (try 'quorral --help')"},
     };
     ScratchDir dir;
@@ -177,25 +179,25 @@ TEST(Quorral, TextWithBlankIsRefusedAndNothingWritten) {
     const auto result = run(dir.path(), QUORRAL_PATH);
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("molvant.textgrid: interval 2"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("molvant.textgrid: tier \"word\", interval 2"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("\"open door\" holds white space"), std::string::npos) << result.err;
     EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), old_output);
 }
 
-TEST(Quorral, OverlappingTiersAreWrittenWithAWarning) {
+// A fill boundary inside a labelled base interval: the fill interval is
+// clipped to the garbage interval it fills, never written backwards.
+TEST(Quorral, OverlappingFillIsClippedToTheGarbageItFills) {
     ScratchDir dir;
-    write_file(dir / "rethic.textgrid", test::textgrid({{"0", "1.5", "\"up\""}, {"1.5", "3", "\"\""}}));
+    write_file(dir / "rethic.textgrid", test::textgrid({{"0", "1.5", "\"up\""}, {"1.5", "2.5", "\"down\""}, {"2.5", "3", "\"\""}}));
     write_file(dir / "molvant.textgrid",
                test::textgrid({{"0", "1", "\"\""}, {"1", "2", "\"open\""}, {"2", "3", "\"\""}}));
     const auto result = run(dir.path(), QUORRAL_PATH);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("warning: record 3 (up) ends at 15000000, before its start 20000000"),
-              std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.err, "");
     EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"),
-              head + "0 10000000 garbage\n10000000 20000000 open\n20000000 15000000 up\n"
-                     "15000000 30000000 garbage\n.");
+              head + "0 10000000 garbage\n10000000 20000000 open\n20000000 25000000 down\n"
+                     "25000000 30000000 garbage\n.");
 }
 
 TEST(Quorral, UnwritableOutputIsAnOpenFailure) {
@@ -385,6 +387,48 @@ TEST(Sparrel, UsageErrors) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "sparrel: unknown option '--keep-silence' (try 'sparrel --help')\n");
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(Sparrel, DropListAndOwnPatternLine) {
+    const std::string hvite = "#!MLF!#\n\"*/take1.rec\"\n0 5 sil -1\n5 9 LEFT -2\n9 10 sp\n10 12 garbage\n.\n";
+    const struct {
+        std::vector<std::string> options;
+        std::string input, output;
+    } cases[] = {
+        {{}, hvite, head + "0 5 sil -1\n5 9 LEFT -2\n9 10 sp\n."},
+        {{"--drop", "sil,sp,spn,pau"}, hvite, head + "5 9 LEFT -2\n10 12 garbage\n."},
+        {{"--drop=garbage"}, hvite, head + "0 5 sil -1\n5 9 LEFT -2\n9 10 sp\n."},
+        {{"--keep-pattern"}, hvite, "#!MLF!#\n\"*/take1.rec\"\n0 5 sil -1\n5 9 LEFT -2\n9 10 sp\n."},
+        {{"--keep-pattern"}, "0 5 a\n", head + "0 5 a\n."},
+        {{"--keep-pattern"}, head + "0 5 a\n.", head + "0 5 a\n."},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        write_file(dir / "in.mlf", c.input);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"in.mlf", "out.mlf"});
+        const auto result = run(dir.path(), SPARREL_PATH, args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(read_file(dir / "out.mlf"), c.output) << args[0];
+    }
+    for (const char* bad : {"--drop=", "--drop=sil,,sp"}) {
+        const auto result = run(dir.path(), SPARREL_PATH, {bad, "in.mlf", "out.mlf"});
+        EXPECT_EQ(result.status, 255);
+        EXPECT_NE(result.err.find("sparrel: --drop"), std::string::npos) << result.err;
+    }
+}
+
+// Written to standard output, the labels must not be mixed with messages.
+TEST(Sparrel, MessagesAvoidAStandardOutputThatIsTheOutput) {
+    ScratchDir dir;
+    auto result = run(dir.path(), SPARREL_PATH, {"missing.mlf", "-"});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(open_failure), std::string::npos) << result.err;
+    result = run_shell(dir.path(), base::testing::shell_quote(SPARREL_PATH) + " missing.mlf out.mlf > out.mlf");
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(read_file(dir / "out.mlf"), "");
+    EXPECT_NE(result.err.find(open_failure), std::string::npos) << result.err;
 }
 
 TEST(Sparrel, OpenFailuresLeaveOutputAlone) {

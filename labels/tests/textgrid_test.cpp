@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/test_support.h"
 #include "labels/tests/label_fixtures.h"
 
 namespace labels {
@@ -38,15 +39,13 @@ TEST(ReadTextGrid, TextsBecomeLabels) {
                   {"0.5", "1.25", "\"garbage\""},
                   {"1.25", "2", "\"x\""},
                   {"2", "3", "\"a_label_much_longer_than_fifteen_characters\""},
-                  {"3", "4", "\"say_\"\"hi\"\"\""},
-                  {"4", "5", "ab"}}),
+                  {"3", "4", "\"say_\"\"hi\"\"\""}}),
         "t");
     const std::vector<Segment> expected = {{0, 5000000, "garbage"},
                                            {5000000, 12500000, "garbage"},
                                            {12500000, 20000000, "x"},
                                            {20000000, 30000000, "a_label_much_longer_than_fifteen_characters"},
-                                           {30000000, 40000000, "say_\"\"hi\"\""},
-                                           {40000000, 50000000, "garbage"}};
+                                           {30000000, 40000000, "say_\"\"hi\"\""}};
     EXPECT_EQ(segments, expected);
 }
 
@@ -59,6 +58,17 @@ TEST(ReadTextGrid, KeepsFileOrderAndTimesAsWritten) {
 TEST(ReadTextGrid, HeaderOnlyOrTrailingWhiteSpaceAddsNothing) {
     EXPECT_TRUE(read_textgrid(textgrid({}), "t").empty());
     EXPECT_EQ(read_textgrid(textgrid({{"0", "1", "\"a\""}}) + "\n \t\r\n\n", "t").size(), 1u);
+}
+
+// Praat reads by tokens: the blank third line and the line breaks are not needed.
+TEST(ReadTextGrid, ReadsByTokensLikePraat) {
+    std::string no_blank_line = textgrid({{"0", "1", "\"a\""}, {"1", "2", "\"\""}});
+    no_blank_line.erase(no_blank_line.find("\n\n"), 1);
+    const std::string short_form = "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\n0\n6\n<exists>\n1\n"
+                                   "\"IntervalTier\"\n\"w\"\n0\n6\n2\n0\n1\n\"a\"\n1\n2\n\"\"\n";
+    const std::vector<Segment> expected = {{0, 10000000, "a"}, {10000000, 20000000, "garbage"}};
+    EXPECT_EQ(read_textgrid(no_blank_line, "t"), expected);
+    EXPECT_EQ(read_textgrid(short_form, "t"), expected);
 }
 
 TEST(ReadTextGrid, LongHeaderLinesAreSkippedWhole) {
@@ -75,18 +85,27 @@ struct Fault {
 
 TEST(ReadTextGrid, RefusesLayoutFaultsNamingFileAndInterval) {
     const std::string one = textgrid({{"0", "1", "\"a\""}});
+    const std::string two = textgrid({{"0", "1", "\"a\""}, {"1", "2", "\"b\""}});
     const std::vector<Fault> faults = {
         {"text with a blank", textgrid({{"0", "1", "\"a\""}, {"1", "2", "\"open door\""}}),
          "interval 2 (line 22): the text \"open door\" holds white space"},
         {"text of blanks only", textgrid({{"0", "1", "\" \""}}), "interval 1 (line 18): the text \" \" holds white space"},
         {"text with a line break", textgrid({{"0", "1", "\"two\nlines\""}}), "holds white space"},
         {"text word of one character", textgrid({{"0", "1", "x"}}), "interval 1 (line 18): the text is not quoted: x"},
+        {"text word of two characters", textgrid({{"0", "1", "ab"}}), "interval 1 (line 18): the text is not quoted: ab"},
+        {"not a number", textgrid({{"nan", "1", "\"a\""}}), "interval 1 (line 16): xmin is not a number: nan"},
+        {"infinite", textgrid({{"0", "inf", "\"a\""}}), "interval 1 (line 17): xmax is not a number: inf"},
+        {"beyond double", textgrid({{"0", "1e400", "\"a\""}}), "interval 1 (line 17): xmax is out of range: 1e400"},
+        {"wrong key", textgrid({{"0", "1 \n            xmox = 2", "\"a\""}}),
+         "interval 1 (line 18): found 'xmox' where 'text =' should be"},
         {"text without closing quote", textgrid({{"0", "1", "\"abc"}}), "the text has no closing quote"},
         {"characters after the closing quote", textgrid({{"0", "1", "\"a\"b"}}), "characters follow the closing quote"},
         {"time that is no number", textgrid({{"0", "one", "\"a\""}}), "interval 1 (line 17): xmax is not a number: one"},
-        {"file ends inside an interval", one + "        intervals [2]:\n            xmin = 1\n",
+        {"file ends inside an interval", two.substr(0, two.find("            xmax = 2")),
          "interval 2 (line 21): the file ends where xmax should be"},
-        {"second tier", one + "    item [2]:\n        class = \"IntervalTier\" \n", "a second tier follows"},
+        {"second tier", one + "    item [2]:\n        class = \"IntervalTier\" \n",
+         "line 19: text follows the last of the 1 tiers that the file announces: 'item'"},
+        {"cut file", one.substr(0, one.find("        intervals [1]")), "the file ends after 0 of the 1 intervals"},
         {"empty file", "", "not a Praat TextGrid text file: it does not begin with the lines File type = "
                            "\"ooTextFile\" and Object class = \"TextGrid\"; the file is empty"},
         {"words", "hello world\n", "not a Praat TextGrid text file: it does not begin with the lines File type = "
@@ -95,9 +114,8 @@ TEST(ReadTextGrid, RefusesLayoutFaultsNamingFileAndInterval) {
         {"binary TextGrid", "ooBinaryFile\x08TextGrid" + std::string(40, '\0'), "its first line is 'ooBinaryFile\\x08"},
         {"another Praat object", "File type = \"ooTextFile\"\nObject class = \"Sound 2\"\n",
          "not a Praat TextGrid text file"},
-        {"short text form", "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\n0\n6\n<exists>\n1\n"
-                            "\"IntervalTier\"\n\"w\"\n0\n6\n2\n0\n1\n\"\"\n1\n6\n\"a\"\n",
-         "interval 1"},
+        {"two interval tiers", base::testing::read_file(test::fixture("aligner_words_phones.TextGrid")),
+         "holds 2 interval tiers; name the one to read; its tiers: \"words\" (interval), \"phones\" (interval)"},
     };
     for (const Fault& fault : faults) {
         try {

@@ -53,22 +53,57 @@ TEST(MergeTiers, FillEndingWhereGarbageBeginsBecomesZeroLengthRecord) {
     EXPECT_EQ(merged, expected);
 }
 
-TEST(MergeTiers, OddInputStillEnds) {
-    EXPECT_TRUE(merge_tiers(example_fill, {}).empty());
-    // Even number of intervals, labelled even positions: all taken in order.
-    const auto merged = merge_tiers({}, tier({{1, "x"}, {2, "y"}, {3, "z"}, {4, "w"}}));
-    const std::vector<Segment> expected = {
-        {0, 1 * s, "garbage"}, {1 * s, 2 * s, "y"}, {2 * s, 3 * s, "garbage"}, {3 * s, 4 * s, "w"}};
-    EXPECT_EQ(merged, expected);
+TEST(MergeTiers, EmptyBaseGivesNothing) { EXPECT_TRUE(merge_tiers(example_fill, {}).empty()); }
+
+// Fill boundaries that do not line up with the base: what would end before
+// it starts is clipped away; what reaches into the garbage interval starts there.
+TEST(MergeTiers, FillInsideALabelledIntervalIsClippedAway) {
+    const struct {
+        const char* what;
+        std::vector<Segment> fill, base, expected;
+    } cases[] = {
+        {"a fill boundary inside the labelled interval", tier({{1.5, "up"}, {3, "garbage"}}),
+         tier({{1, "garbage"}, {2, "a"}, {3, "garbage"}}),
+         {{0, 1 * s, "garbage"}, {1 * s, 2 * s, "a"}, {2 * s, 3 * s, "garbage"}}},
+        {"phones inside a word", tier({{0.4, "sil"}, {0.53, "L"}, {0.67, "EH1"}, {0.8, "F"}, {0.9, "T"}, {1.5, "sil"}}),
+         tier({{0.4, "garbage"}, {0.9, "left"}, {1.5, "garbage"}}),
+         // T ends where the garbage interval begins: the merge's own zero-length record.
+         {{0, 0.4 * s, "garbage"}, {0.4 * s, 0.9 * s, "left"}, {0.9 * s, 0.9 * s, "T"}, {0.9 * s, 1.5 * s, "garbage"}}},
+        {"two speakers' turns", tier({{0.5, "x"}, {2.5, "y"}, {2.8, "z"}, {4, "w"}}),
+         tier({{1, "garbage"}, {3, "a"}, {4, "garbage"}}),
+         {{0, 0.5 * s, "x"}, {0.5 * s, 1 * s, "garbage"}, {1 * s, 3 * s, "a"}, {3 * s, 4 * s, "garbage"}}},
+    };
+    for (const auto& c : cases) {
+        const auto merged = merge_tiers(c.fill, c.base);
+        EXPECT_EQ(merged, c.expected) << c.what;
+        for (const Segment& r : merged) EXPECT_LE(r.start, r.end) << c.what;
+    }
 }
 
-TEST(MergeTiers, OverlappingFillIsCopiedWithTheBaseEndAsStart) {
-    // The fill boundary at 1.5 s falls inside the labelled base interval; the
-    // fill interval is copied in the next pass, starting after it ends.
-    const auto merged = merge_tiers(tier({{1.5, "up"}, {3, "garbage"}}),
-                                    tier({{1, "garbage"}, {2, "a"}, {3, "garbage"}}));
-    ASSERT_GE(merged.size(), 3u);
-    EXPECT_EQ(merged[2], (Segment{2 * s, 1.5 * s, "up"}));
+TEST(MergeTiers, ABaseOutOfThePatternIsMergedByLabel) {
+    const struct {
+        const char* what;
+        std::vector<Segment> base, expected;
+        std::size_t first_break;
+    } cases[] = {
+        {"words at even positions", tier({{1, "x"}, {2, "y"}, {3, "z"}, {4, "w"}}),
+         {{0, 1 * s, "x"}, {1 * s, 2 * s, "y"}, {2 * s, 3 * s, "z"}, {3 * s, 4 * s, "w"}}, 0},
+        {"two words in a row", tier({{1, "garbage"}, {2, "a"}, {3, "b"}, {4, "garbage"}}),
+         {{0, 0.5 * s, "up"}, {0.5 * s, 1 * s, "garbage"}, {1 * s, 2 * s, "a"}, {2 * s, 3 * s, "b"},
+          {3 * s, 3.2 * s, "garbage"}, {3.2 * s, 3.5 * s, "down"}, {3.5 * s, 4 * s, "garbage"}},
+         2},
+        {"ends with a word", tier({{1, "garbage"}, {2, "a"}}),
+         {{0, 0.5 * s, "up"}, {0.5 * s, 1 * s, "garbage"}, {1 * s, 2 * s, "a"}}, 1},
+    };
+    const auto fill = tier({{0.5, "up"}, {3.2, "garbage"}, {3.5, "down"}, {4, "garbage"}});
+    for (const auto& c : cases) {
+        EXPECT_EQ(merge_tiers(fill, c.base), c.expected) << c.what;
+        const auto broken = pattern_break(c.base);
+        ASSERT_TRUE(broken) << c.what;
+        EXPECT_EQ(broken->index, c.first_break) << c.what;
+    }
+    EXPECT_FALSE(pattern_break(example_base));
+    EXPECT_FALSE(pattern_break({}));
 }
 
 TEST(MergeTiers, LargeTiersAreMergedWhole) {

@@ -210,6 +210,10 @@ TEST(Animation, TheLastMotionEndsWhereTheLastPlayingMovementOrReplayEnds) {
         {"the later of a movement and a replay", with_nods(labels_at({10}, {5}), {{3, 9}}), 13},
     };
     for (const example& e : examples) EXPECT_EQ(last_motion_end(e.inputs), e.last_end) << e.what;
+    // Frames from the horizon on are not looked at.
+    EXPECT_EQ(last_motion_end(labels_at({20'000}, {3}), 20'002), 20'001);
+    EXPECT_EQ(last_motion_end(labels_at({20'000}, {3}), 20'001), 20'001);
+    EXPECT_EQ(last_motion_end(labels_at({2'000'000'000}, {3}), 90'000), 90'000);
 }
 
 }  // namespace

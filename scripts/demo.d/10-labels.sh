@@ -15,3 +15,14 @@ echo "window 5 s - 20 s: $dir/labelsForHTK_5s-20s.mlf ($(grep -c . labelsForHTK_
 echo "== sparrel: drop garbage and silence labels from recognised.mlf"
 "$BIN/sparrel" recognised.mlf recognised_filtered.mlf
 echo "filtered labels:   $dir/recognised_filtered.mlf ($(grep -c . recognised.mlf) lines in, $(grep -c . recognised_filtered.mlf) out)"
+
+echo "== sparrel --drop: the silence labels of an HTK-trained recogniser"
+"$BIN/sparrel" --drop sil,sp,spn,pau,silence,SILENCE --keep-pattern recognised.mlf recognised_words.mlf
+echo "kept garbage, own pattern: $dir/recognised_words.mlf ($(grep -c . recognised_words.mlf) lines)"
+
+echo "== quorral --list: a corpus of two recordings, tiers chosen by name"
+cat corpus/list.txt
+"$BIN/quorral" --list corpus/list.txt -o corpus.mlf
+echo "corpus MLF:        $dir/corpus.mlf ($(grep -c '^"\*/' corpus.mlf) lists: $(grep '^"\*/' corpus.mlf | tr '\n' ' '))"
+"$BIN/quorral" --to-textgrid corpus.mlf -o corpus_textgrids
+echo "back to Praat:     $dir/corpus_textgrids/ ($(ls corpus_textgrids | tr '\n' ' '))"

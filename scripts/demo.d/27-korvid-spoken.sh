@@ -1,23 +1,24 @@
 #!/bin/bash
 # korvid on synthesized speech, straight from the audio: templates of each
 # command by two espeak-ng voices, two recordings of about a minute in noise.
-# The sweep picks the thresholds on the first recording; the second, unseen,
-# is spotted with them and evaluated.
+# The sweep picks the thresholds on the first recording, the words competing;
+# the second, unseen, is spotted with them and evaluated.
 set -euo pipefail
 dir="$OUT/spoken"
 "$ROOT/scripts/make-spoken-samples" "$dir" | sed 's/^/korvid: made /'
 cd "$dir"
-echo "korvid: tuning on speech1.wav against speech1.mlf (vocabulary.txt, thresholds untuned):"
-"$BIN/korvid" --vocabulary vocabulary.txt --quiet speech1.wav speech1.result --reference speech1.mlf \
+echo "korvid: tuning on speech1.wav against speech1.mlf (vocabulary.txt, no thresholds yet, words competing):"
+"$BIN/korvid" --vocabulary vocabulary.txt --compete --quiet speech1.wav speech1.result --reference speech1.mlf \
   --sweep speech1.sweep.tsv > tuning.txt 2> tuning.log
 sed -n '/^best thresholds/,$p' tuning.txt | tail -n +2 > tuned.txt
 echo "korvid: the sweep's best thresholds ($dir/tuned.txt, a vocabulary file):"
 sed 's/^/  /' tuned.txt
 echo "korvid: speech2.wav with --vocabulary tuned.txt, against speech2.mlf:"
-"$BIN/korvid" --vocabulary tuned.txt --quiet speech2.wav speech2.result --reference speech2.mlf \
-  --scores speech2.scores.tsv --mlf speech2.detections.mlf > evaluation.txt 2> evaluation.log
+"$BIN/korvid" --vocabulary tuned.txt --compete --quiet speech2.wav speech2.result --reference speech2.mlf \
+  --scores speech2.scores.tsv --mlf speech2.detections.mlf --evaluation speech2.evaluation.tsv \
+  > evaluation.txt 2> evaluation.log
 sed 's/^/  /' evaluation.txt
-"$BIN/korvid" --vocabulary tuned.txt --quiet speech1.wav speech1.tuned.result --reference speech1.mlf \
+"$BIN/korvid" --vocabulary tuned.txt --compete --quiet speech1.wav speech1.tuned.result --reference speech1.mlf \
   > tuned-evaluation.txt 2> tuned-evaluation.log
 tuned_f1=$(awk '/^total/ {print $NF}' tuned-evaluation.txt)
 held_out_f1=$(awk '/^total/ {print $NF}' evaluation.txt)

@@ -1,4 +1,5 @@
 #include "spotter/evaluation.h"
+#include "labels/label_file.h"
 #include "spotter/label_output.h"
 #include "spotter/reference.h"
 #include "spotter/sweep.h"
@@ -14,6 +15,13 @@ namespace {
 constexpr double second = 1e7;  // 100 ns units
 
 std::uint64_t at(double seconds) { return std::uint64_t(seconds * second + 0.5); }
+
+// The sweep of one run's sums, windows 10 ms frames apart.
+sweep_result sweep_run(const word_sums& sums, const vocabulary& v,
+                       const std::vector<std::vector<reference_interval>>& reference, bool compete = false) {
+    const std::vector<std::uint64_t> times = window_times(sums.windows, 100000);
+    return sweep_thresholds({{&sums, &times, &reference}}, v, 0, compete);
+}
 
 }  // namespace
 
@@ -75,18 +83,19 @@ TEST(Reference, LabelFilesAndTextGrids) {
         if (s.label != "garbage") got.push_back(s);
     EXPECT_EQ(got, expected);
 
-    const std::string mlf = mlf_text(intervals, v);
+    const std::string mlf = mlf_text(intervals, v, "-");
     EXPECT_EQ(mlf, "#!MLF!#\n\"*/full.lab\"\n10000000 13000000 GO 1\n12000000 20000000 STOP 2\n"
                    "25000000 27500000 GO 3\n.");
     EXPECT_EQ(read_reference(mlf, "r.mlf").size(), 3u);
     EXPECT_EQ(read_reference("100 200 GO\n300 400 STOP\n", "plain.lab").size(), 2u);
 
     struct Case { std::string text, message; } cases[] = {
-        {"#!MLF!#\n\"a.lab\"\n1 2 GO\n.\n\"b.lab\"\n3 4 GO\n.\n", "r: holds several label lists; a reference is one list"},
+        {"#!MLF!#\n\"a.lab\"\n1 2 GO\n.\n\"b.lab\"\n3 4 GO\n.\n",
+         "r: holds 2 label lists, and the speech has no file name to choose one by"},
         {"File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\nxmin = 0\nxmax = 1\ntiers? <exists>\nsize = 1\n"
          "item []:\n    item [1]:\n        class = \"TextTier\"\n        name = \"p\"\n        xmin = 0\n"
          "        xmax = 1\n        points: size = 0\n",
-         "r: tier 1 is not an interval tier; a reference needs interval tiers"},
+         "r: tier 1 (\"p\") is not an interval tier; name the tier to read with --reference-tier"},
         {"hello world\n", "r: line 1"},
     };
     for (const Case& c : cases) {
@@ -97,6 +106,56 @@ TEST(Reference, LabelFilesAndTextGrids) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+// A corpus MLF as HVite writes it, and a TextGrid of several tiers.
+TEST(Reference, PicksTheSpeechFilesListAndTheNamedTier) {
+    const std::string corpus = "#!MLF!#\n\"*/take1.rec\"\n0 10 GO -5\n.\n\"*/take2.rec\"\n0 20 STOP -3\n.\n"
+                               "\"*/take1?.lab\"\n0 30 GO\n.\n";
+    const struct {
+        std::string speech;
+        std::vector<labels::Segment> expected;
+    } lists[] = {
+        {"take1.wav", {{0, 10, "GO"}}},
+        {"data/take2.mfc", {{0, 20, "STOP"}}},
+        {"take12.mfc", {{0, 30, "GO"}}},
+    };
+    for (const auto& c : lists) EXPECT_EQ(read_reference(corpus, "r.mlf", {"", c.speech}), c.expected) << c.speech;
+    try {
+        read_reference(corpus, "r.mlf", {"", "take3.wav"});
+        ADD_FAILURE() << "no list for take3";
+    } catch (const labels::format_error& e) {
+        EXPECT_STREQ(e.what(), "r.mlf: no label list's pattern matches the speech file take3.wav; patterns tried: "
+                               "*/take1.rec, */take2.rec, */take1?.lab");
+    }
+
+    // Two tiers, the file without its blank third line: every tier, or the one named.
+    std::string grid = "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\nxmin = 0\nxmax = 2\ntiers? <exists>\n"
+                       "size = 2\nitem []:\n";
+    for (const char* tier : {"words", "phones"})
+        grid += std::string("item [1]:\nclass = \"IntervalTier\"\nname = \"") + tier +
+                "\"\nxmin = 0\nxmax = 2\nintervals: size = 2\nintervals [1]:\nxmin = 0\nxmax = 1\ntext = \"GO\"\n"
+                "intervals [2]:\nxmin = 1\nxmax = 2\ntext = \"" + (tier[0] == 'w' ? "" : "G") + "\"\n";
+    grid.replace(grid.rfind("item [1]"), 8, "item [2]");
+    EXPECT_EQ(read_reference(grid, "g", {}).size(), 4u) << "the first tier is read too";
+    const std::vector<labels::Segment> phones = {{0, 10000000, "GO"}, {10000000, 20000000, "G"}};
+    EXPECT_EQ(read_reference(grid, "g", {"phones", ""}), phones);
+    EXPECT_THROW(read_reference(grid, "g", {"Phones", ""}), labels::format_error);
+    EXPECT_THROW(read_reference(corpus, "r.mlf", {"words", "take1.wav"}), labels::format_error);
+
+    // A fault in the second tier names its own line.
+    grid.replace(grid.rfind("xmax = 2"), 8, "xmax = x");
+    try {
+        read_reference(grid, "g", {});
+        ADD_FAILURE() << "bad time accepted";
+    } catch (const labels::format_error& e) {
+        EXPECT_STREQ(e.what(), "g: tier \"phones\", interval 2 (line 34): xmax is not a number: x");
+    }
+}
+
+TEST(Reference, NamesTheWordsItNeverHolds) {
+    const vocabulary v = parse_vocabulary("GO 1 a.mfc\nSTOP 1 a.mfc\nLEFT 1 a.mfc\n", "v.txt");
+    EXPECT_EQ(words_absent_from({{0, 1, "go"}, {1, 2, "STOP"}}, v), (std::vector<std::string>{"GO", "LEFT"}));
 }
 
 TEST(LabelOutput, OverlappingDetectionsOfOneWordShareTheTier) {
@@ -114,7 +173,8 @@ TEST(Sweep, ThresholdsSpanTheSumsAndTheBestIsTheMiddleOfTheBestStretch) {
     // near miss that a threshold above 500 turns into a false alarm.
     const word_sums sums{5, {500, 3000, 100, 3000, 3000}};
     const std::vector<std::vector<reference_interval>> reference = {{{1000000, 1100000}}};
-    const auto rows = sweep_thresholds(sums, v, reference, 0, 100000);
+    const sweep_result sweep = sweep_run(sums, v, reference);
+    const std::vector<sweep_row>& rows = sweep.rows;
     ASSERT_EQ(rows.size(), 200u);
     EXPECT_EQ(rows.front().threshold, 100);
     EXPECT_EQ(rows.back().threshold, 3000);
@@ -126,7 +186,8 @@ TEST(Sweep, ThresholdsSpanTheSumsAndTheBestIsTheMiddleOfTheBestStretch) {
     // F1 is 1 for thresholds 1 to 27 (steps of 2900/199 from 100).
     ASSERT_EQ(rows[27].counts.f1(), 1.0);
     ASSERT_LT(rows[28].counts.f1(), 1.0);
-    const sweep_row best = best_rows(rows, v).at(0);
+    ASSERT_EQ(sweep.best.size(), 1u);
+    const sweep_row best = sweep.best[0];
     EXPECT_EQ(best.threshold, rows[14].threshold);
     EXPECT_EQ(best_threshold_lines({best}, v),
               "GO " + shortest_double(best.threshold) + " a.mfc  # F1 1.000: hits 1, misses 0, false alarms 0\n");
@@ -134,11 +195,11 @@ TEST(Sweep, ThresholdsSpanTheSumsAndTheBestIsTheMiddleOfTheBestStretch) {
     // Speech with infinite or NaN values: thresholds span the finite sums only.
     const double inf = std::numeric_limits<double>::infinity();
     const word_sums odd{4, {inf, 200, std::nan(""), 400}};
-    const auto odd_rows = sweep_thresholds(odd, v, {{}}, 0, 100000);
+    const auto odd_rows = sweep_run(odd, v, {{}}).rows;
     ASSERT_EQ(odd_rows.size(), 200u);
     EXPECT_EQ(odd_rows.front().threshold, 200);
     EXPECT_EQ(odd_rows.back().threshold, 400);
-    EXPECT_TRUE(sweep_thresholds(word_sums{2, {inf, std::nan("")}}, v, {{}}, 0, 100000).empty());
+    EXPECT_TRUE(sweep_run(word_sums{2, {inf, std::nan("")}}, v, {{}}).rows.empty());
 }
 
 }  // namespace spotter

@@ -156,10 +156,18 @@ TEST(KorvidRun, SpeechFiles) {
     const result_text literal = [](const spotting_folder& f) { return f.expected(); };
     const result_text unchanged = [&](const spotting_folder&) { return kept; };
     const auto with = [](htk_header h) { return [h](const feature_seq& s) { return htk_bytes(h, s.coefs); }; };
+    // The templates' frames are 10 ms apart.
+    const auto templates_apart = [](int speech_period) {
+        return "korvid: warning: left_real.mfc, left_real2.mfc, right_real.mfc, right_real2.mfc, straight_real.mfc, "
+               "straight_real2.mfc: frames 100000 units of 100 ns apart, the speech's " +
+               std::to_string(speech_period) + "; frames are matched one for one as they are\n";
+    };
     const Case cases[] = {
         {"0 bytes", [](const feature_seq&) { return std::string(); }, {}, 1,
          "korvid: speech.mfc: 0 bytes, shorter than the 12-byte header of an HTK parameter file\n", unchanged},
-        {"header only", [](const feature_seq&) { return htk_bytes(header_of(0), {}); }, {}, 0, "",
+        {"header only", [](const feature_seq&) { return htk_bytes(header_of(0), {}); }, {}, 0,
+         "korvid: warning: speech.mfc: 0 frames (0.00 s) of speech, no longer than the template right_real.mfc "
+         "(15 frames): no window was searched\n",
          [](const spotting_folder&) { return std::string(); }},
         {"39 values, MFCC_0_D_A", as_mfcc_0_d_a, {}, 0, open_left_run(), literal},
         {"sampSize 20", [](const feature_seq&) { return htk_bytes(header_of(0, 100000, 20, 6 | 0x40), {}); }, {}, 1,
@@ -169,11 +177,11 @@ TEST(KorvidRun, SpeechFiles) {
          "a frame (--frame-period sets the frame shift)\n" + open_left_run(),
          literal},
         {"sampPeriod 50000 with --frame-period 50000", with(header_of(800, 50000)), {"--frame-period", "50000"}, 0,
-         open_left_run(50000),
+         templates_apart(50000) + open_left_run(50000),
          [](const spotting_folder& f) { return scaled_times(f.expected(), 0.5); }},
         {"--frame-period 200000 on a 100000 file", with(header_of(800)), {"--frame-period=200000"}, 0,
          "korvid: warning: speech.mfc: sampPeriod in the header is 100000, but the result counts 200000 units of "
-         "100 ns a frame (--frame-period sets the frame shift)\n" + open_left_run(200000),
+         "100 ns a frame (--frame-period sets the frame shift)\n" + templates_apart(200000) + open_left_run(200000),
          [](const spotting_folder& f) { return scaled_times(f.expected(), 2.0); }},
         {"a text file", [](const feature_seq&) { return std::string("3500000 LEFT\n500000 RIGHT\n"); }, {}, 1,
          "(it looks like a text file, not an HTK parameter file)", unchanged},

@@ -152,6 +152,10 @@ TEST(KorvidVocabulary, FilesAndSettingsThatCannotBeUsed) {
          "korvid: words.txt:1: t/short.mfc: template has 2 frames; at least 3 are needed\n"},
         {"--sweep without --reference", "GO 1 t/t0.mfc\n", {"--sweep", "s.tsv"}, 2,
          "korvid: --sweep needs --reference (try 'korvid --help')\n"},
+        {"--evaluation without --reference", "GO 1 t/t0.mfc\n", {"--evaluation", "e.tsv"}, 2,
+         "korvid: --evaluation needs --reference (try 'korvid --help')\n"},
+        {"evaluation file on the vocabulary", "GO 1 t/t0.mfc\n", {"--reference", "t/t0.mfc", "--evaluation", "words.txt"}, 1,
+         "korvid: evaluation file words.txt is the vocabulary words.txt; nothing written\n"},
         {"--tolerance below 0", "GO 1 t/t0.mfc\n", {"--tolerance=-1"}, 2,
          "korvid: --tolerance needs seconds from 0 to 1000000, not '-1' (try 'korvid --help')\n"},
         {"score file on the speech", "GO 1 t/t0.mfc\n", {"--scores", "speech.mfc"}, 1,
@@ -227,7 +231,7 @@ TEST(KorvidOutputs, LabelFilesReadBackThroughTheToolkitsReaders) {
     const std::string mlf = f.read("out.mlf");
     labels::LabelReader reader(mlf, "out.mlf");
     ASSERT_TRUE(reader.next_list());
-    EXPECT_EQ(reader.pattern(), "\"*/full.lab\"");
+    EXPECT_EQ(reader.pattern(), "\"*/speech.lab\"") << "named after the speech file";
     std::vector<labels::Segment> labelled;
     auto expected = from_result.begin();
     for (labels::LabelLine line; reader.next_line(line); ++expected) {
@@ -242,16 +246,14 @@ TEST(KorvidOutputs, LabelFilesReadBackThroughTheToolkitsReaders) {
     EXPECT_EQ(expected, from_result.end());
     EXPECT_FALSE(reader.next_list());
 
-    // The TextGrid: one tier per word; each tier read on its own by the
-    // toolkit's reader gives the same intervals, times to the 100 ns unit.
+    // The TextGrid: one tier per word; the toolkit's tier reader gives the
+    // same intervals, times to the 100 ns unit.
     const std::string grid = f.read("out.TextGrid");
-    const std::size_t second_tier = grid.find("    item [2]:");
-    ASSERT_NE(second_tier, std::string::npos);
-    const std::size_t first_tier = grid.find("    item [1]:");
-    const std::string header = grid.substr(0, first_tier);
+    const std::vector<labels::TextGridTier> tiers = labels::read_textgrid_tiers(grid, "out.TextGrid");
+    ASSERT_EQ(tiers.size(), 2u);
     std::vector<labels::Segment> read_back;
-    for (const std::string& tier : {grid.substr(first_tier, second_tier - first_tier), grid.substr(second_tier)}) {
-        for (labels::Segment s : labels::read_textgrid(header + tier, "out.TextGrid")) {
+    for (const labels::TextGridTier& tier : tiers) {
+        for (labels::Segment s : labels::tier_segments(tier, "out.TextGrid", labels::Quotes::single)) {
             if (s.label == "garbage") continue;
             s.start = std::round(s.start);
             s.end = std::round(s.end);
@@ -355,6 +357,26 @@ TEST(KorvidEvaluation, CountsAgainstAReference) {
     EXPECT_NE(tg.err.find(row("total", left + right + straight, left + right + straight, left + right + straight)),
               std::string::npos)
         << tg.err;
+
+    // A corpus MLF as HVite writes it: the list of speech.mfc found by its pattern.
+    std::string corpus = "#!MLF!#\n\"*/other.rec\"\n0 1 LEFT\n.\n" + mlf.substr(mlf.find('\n') + 1);
+    corpus.replace(corpus.find("*/full.lab"), 10, "*/speech.rec");
+    f.write("corpus.mlf", corpus);
+    const RunResult from_corpus = f.run({"--reference", "corpus.mlf", "--quiet"});
+    ASSERT_EQ(from_corpus.status, 0) << from_corpus.err;
+    EXPECT_EQ(from_corpus.out, r.out);
+    f.write("take9.mfc", f.read("speech.mfc"));
+    const RunResult no_list = f.run({"--reference", "corpus.mlf", "--quiet", "take9.mfc", "z"});
+    EXPECT_EQ(no_list.status, 1);
+    EXPECT_NE(no_list.err.find("patterns tried: */other.rec, */speech.rec"), std::string::npos) << no_list.err;
+
+    // One tier of korvid's own TextGrid: the words it never holds are named.
+    const RunResult one_tier = f.run({"--reference", "ref.TextGrid", "--reference-tier", "LEFT", "--quiet"});
+    ASSERT_EQ(one_tier.status, 0) << one_tier.err;
+    EXPECT_TRUE(one_tier.err.starts_with("korvid: warning: RIGHT never occurs in the reference ref.TextGrid (labels are compared "
+                            "exactly, letter case included)\nkorvid: warning: STRAIGHT never occurs in the reference "
+                            "ref.TextGrid (labels are compared exactly, letter case included)\n"))
+        << one_tier.err;
 }
 
 TEST(KorvidSweep, CountsAtItsThresholdsAreThoseOfPlainRuns) {
@@ -401,6 +423,167 @@ TEST(KorvidSweep, CountsAtItsThresholdsAreThoseOfPlainRuns) {
         EXPECT_EQ(line.substr(0, line.find(' ')), vocabulary_line.substr(0, vocabulary_line.find(' ')));
         EXPECT_TRUE(line.ends_with(" " + f1)) << line << " | " << vocabulary_line;
     }
+}
+
+TEST(KorvidSweep, LinesWithoutThresholdsSweepAndReloadFromTheWorkingDirectory) {
+    // A vocabulary in t/ with no thresholds: the sweep needs none, warns about
+    // none (nor about placeholders), and its lines, saved in the working
+    // directory, find the templates.
+    const tuning_folder f;
+    ASSERT_EQ(f.run({"speech.mfc", "plain", "--textgrid", "ref.TextGrid", "--quiet"}).status, 0);
+    f.write("t/words.txt", "LEFT t0.mfc t1.mfc\nRIGHT t2.mfc t3.mfc\nSTRAIGHT t4.mfc t5.mfc\n");
+    const RunResult r = f.run({"--vocabulary", "t/words.txt", "--reference", "ref.TextGrid", "--sweep", "s.tsv",
+                               "--quiet", "speech.mfc", "swept"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(f.read("swept"), "") << "words without a threshold detect nothing";
+    const RunResult placeholders = f.run({"--vocabulary", "t/words.txt", "--threshold", "LEFT=1e9", "--reference",
+                                          "ref.TextGrid", "--sweep", "s.tsv", "--quiet", "speech.mfc", "swept"});
+    ASSERT_EQ(placeholders.status, 0) << placeholders.err;
+    EXPECT_EQ(placeholders.err, "") << "LEFT's run is open at the end, but the sweep did not use 1e9";
+    const std::string head = "best thresholds by F1 (tolerance 0.5 s):\n";
+    ASSERT_NE(r.out.find(head), std::string::npos) << r.out;
+    const std::string lines = r.out.substr(r.out.find(head) + head.size());
+    EXPECT_NE(lines.find(" t/t0.mfc t/t1.mfc  # F1 "), std::string::npos) << lines;
+    f.write("tuned.txt", lines);
+    const RunResult tuned = f.run({"--vocabulary", "tuned.txt", "--reference", "ref.TextGrid", "--quiet"});
+    ASSERT_EQ(tuned.status, 0) << tuned.err;
+    EXPECT_TRUE(tuned.out.ends_with("1.000  1.000  1.000\n")) << tuned.out;
+
+    // Without --sweep a word needs its threshold.
+    const RunResult unswept = f.run({"--vocabulary", "t/words.txt", "--threshold", "LEFT=1", "speech.mfc", "x"});
+    EXPECT_EQ(unswept.status, 1);
+    EXPECT_EQ(unswept.err, "korvid: t/words.txt:2: RIGHT has no threshold; give one after the word or with "
+                           "--threshold RIGHT=VALUE (--sweep finds one)\n");
+}
+
+TEST(KorvidPool, OneSessionPooledIsTheRunsOwnSweepAndTablesAddUp) {
+    const tuning_folder f;
+    ASSERT_EQ(f.run({"speech.mfc", "plain", "--textgrid", "ref.TextGrid", "--quiet"}).status, 0);
+    fs::create_directory(f.dir / "corpus");
+    for (const bool compete : {false, true}) {
+        SCOPED_TRACE(compete ? "competing" : "alone");
+        std::vector<std::string> args = {"--reference", "ref.TextGrid", "--sweep", "single.tsv", "--scores",
+                                         "corpus/s1.tsv", "--evaluation", "evaluation.tsv", "--tolerance", "0.3",
+                                         "--quiet"};
+        if (compete) args.push_back("--compete");
+        const RunResult single = f.run(args);
+        ASSERT_EQ(single.status, 0) << single.err;
+        // The list lies in corpus/; its paths start there.
+        f.write("corpus/list.txt", "# session  reference\ns1.tsv ../ref.TextGrid  # the only one\n");
+        std::vector<std::string> pool_args = {"--pool", "corpus/list.txt", "--sweep", "pooled.tsv", "--tolerance",
+                                              "0.3"};
+        if (compete) pool_args.push_back("--compete");
+        const RunResult pooled = f.run(pool_args);
+        ASSERT_EQ(pooled.status, 0) << pooled.err;
+        EXPECT_EQ(f.read("pooled.tsv"), f.read("single.tsv"));
+        EXPECT_EQ(pooled.out, single.out.substr(single.out.find("best thresholds by F1")));
+        EXPECT_EQ(pooled.out.find("words competing") != std::string::npos, compete);
+
+        // The evaluation table holds the printed counts, and a TOTAL row.
+        const auto rows = table(f.read("evaluation.tsv"));
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"word", "reference", "detections", "hits", "misses",
+                                                     "false_alarms", "precision", "recall", "F1"}));
+        EXPECT_EQ(rows[4][0], "TOTAL");
+        std::istringstream printed(single.out);
+        std::string line;
+        std::getline(printed, line);
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            ASSERT_TRUE(std::getline(printed, line));
+            std::istringstream fields(line);
+            std::string word;
+            int reference, detections, hits;
+            fields >> word >> reference >> detections >> hits;
+            EXPECT_EQ(rows[i][0], i == 4 ? "TOTAL" : word);
+            EXPECT_EQ(rows[i][1] + " " + rows[i][2] + " " + rows[i][3],
+                      std::to_string(reference) + " " + std::to_string(detections) + " " + std::to_string(hits));
+        }
+    }
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"--pool", "corpus/list.txt"}, 2, "korvid: --pool needs --sweep (try 'korvid --help')\n"},
+        {{"--pool", "corpus/list.txt", "--sweep", "p.tsv", "speech.mfc"}, 2,
+         "korvid: --pool takes the score files and references from its list: no speech, result, --reference, "
+         "--scores, --mlf, --textgrid, --evaluation or --features (try 'korvid --help')\n"},
+        {{"--pool", "corpus/bad.txt", "--sweep", "p.tsv"}, 1,
+         "korvid: corpus/bad.txt:2: a line is SCORES REFERENCE, not 's1.tsv'\n"},
+        {{"--pool", "corpus/other.txt", "--sweep", "p.tsv"}, 1,
+         "korvid: corpus/other.txt:1: corpus/../ref.TextGrid: not a korvid score file (no start_frame/time "
+         "header)\n"},
+        {{"--pool", "corpus/list.txt", "--sweep", "corpus/s1.tsv"}, 1,
+         "korvid: sweep file corpus/s1.tsv is the score file corpus/s1.tsv; nothing written\n"},
+        {{"--pool", "corpus/list.txt", "--sweep", "p.tsv", "--vocabulary", "t/words.txt"}, 1,
+         "korvid: corpus/list.txt:2: corpus/s1.tsv: no column of the word ONE; the file was written with another "
+         "vocabulary\n"},
+    };
+    f.write("corpus/bad.txt", "s1.tsv ../ref.TextGrid\ns1.tsv\n");
+    f.write("corpus/other.txt", "../ref.TextGrid ../ref.TextGrid\n");
+    f.write("t/words.txt", "ONE t7.mfc\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const RunResult r = f.run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST(KorvidCompete, KeepsTheDetectionsTheRuleKeepsOfTheRunAlone) {
+    // TWIN has LEFT's templates and a slightly higher threshold: wherever
+    // LEFT fires, TWIN fires too, closer below its threshold.
+    const tuning_folder f;
+    f.write("t/words.txt", "LEFT 4800 t0.mfc t1.mfc\nRIGHT 3800 t2.mfc t3.mfc\nTWIN 4900 t0.mfc t1.mfc\n"
+                           "STRAIGHT 5400 t4.mfc t5.mfc\n");
+    const std::map<std::string, double> thresholds = {{"LEFT", 4800}, {"RIGHT", 3800}, {"TWIN", 4900}, {"STRAIGHT", 5400}};
+    const RunResult alone = f.run({"--vocabulary", "t/words.txt", "--quiet", "--mlf", "alone.mlf", "speech.mfc", "alone"});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    const RunResult r = f.run({"--vocabulary", "t/words.txt", "--quiet", "--compete", "speech.mfc", "competing"});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // The rule, literally: lowest sum for its threshold first; a detection
+    // stays unless a kept one of another word starts less than 0.4 s away.
+    struct found {
+        std::uint64_t time;
+        std::string word;
+        double ratio;
+        std::size_t order;  // in the result file
+    };
+    std::vector<found> all;
+    std::istringstream result(f.read("alone"));
+    for (std::uint64_t time; result >> time;) {
+        all.push_back({time, "", 0, all.size()});
+        result >> all.back().word;
+    }
+    labels::LabelReader mlf(f.read("alone.mlf"), "alone.mlf");
+    ASSERT_TRUE(mlf.next_list());
+    std::size_t labelled = 0;
+    for (labels::LabelLine line; mlf.next_line(line); ++labelled)
+        for (found& d : all)
+            if (std::to_string(d.time) == line.start && d.word == line.label && d.ratio == 0)
+                d.ratio = std::stod(std::string(line.extra)) / thresholds.at(d.word);
+    ASSERT_EQ(labelled, all.size());
+    std::vector<found> by_ratio = all;
+    std::stable_sort(by_ratio.begin(), by_ratio.end(), [&](const found& a, const found& b) {
+        if (a.ratio != b.ratio) return a.ratio < b.ratio;
+        return a.time < b.time;
+    });
+    std::vector<found> kept;
+    for (const found& d : by_ratio) {
+        bool claimed = false;
+        for (const found& k : kept)
+            claimed |= k.word != d.word && (k.time > d.time ? k.time - d.time : d.time - k.time) < 4000000;
+        if (!claimed) kept.push_back(d);
+    }
+    std::sort(kept.begin(), kept.end(), [](const found& a, const found& b) { return a.order < b.order; });
+    std::string expected;
+    for (const found& k : kept) expected += std::to_string(k.time) + " " + k.word + "\n";
+    EXPECT_EQ(f.read("competing"), expected);
+    EXPECT_LT(kept.size(), all.size());
+    EXPECT_LT(lines_with(expected, "LEFT"), lines_with(f.read("alone"), "LEFT"));
+    EXPECT_GE(kept.size(), 5u);
 }
 
 }  // namespace spotter

@@ -26,8 +26,7 @@ using base::testing::RunResult;
 using base::testing::ScratchDir;
 
 const std::string korvid = KORVID_PATH;
-// From the build, not __FILE__: a compiler cache may make that path relative.
-const fs::path reference_script = MFCC_REFERENCE_PATH;
+const fs::path reference_script = MFCC_REFERENCE_SCRIPT;
 
 // Writes interleaved samples (16-bit scale) in a libsndfile format.
 void write_audio(const fs::path& path, int rate, int channels, const std::vector<double>& samples,
@@ -314,6 +313,99 @@ TEST(KorvidAudio, RefusalsNameTheFile) {
         EXPECT_EQ(f.read("speech.wav"), speech);
         EXPECT_EQ(f.read("left_real2.wav"), left2);
     }
+}
+
+// Real recordings of spoken digits at 8 kHz, read where they are.
+const fs::path spoken_digits = SPOKEN_DIGITS_DIR;
+
+// The mean L1 distance of frame f of `a` to frame f of `b`, over the frames both have.
+double mean_distance(const feature_seq& a, const feature_seq& b) {
+    const std::int32_t frames = std::min(a.frames, b.frames);
+    double sum = 0;
+    for (std::int32_t f = 0; f < frames; ++f)
+        for (int k = 0; k < coefs_per_frame; ++k) sum += std::abs(double(a.frame(f)[k]) - double(b.frame(f)[k]));
+    return sum / frames;
+}
+
+TEST(FrontEnd, AudioOfTwoRatesSharesOneBand) {
+    if (!fs::exists(spoken_digits)) GTEST_SKIP() << spoken_digits << " is missing";
+    // A take at 8 kHz and the same take resampled to 16 kHz: analysed up to
+    // 4 kHz, the copy's cepstra differ from the original's by less than a
+    // tenth of what separates the two takes of one word, frame by frame,
+    // while the copy's own band (up to 8 kHz) puts it further from the
+    // original than the other take is.
+    const ScratchDir dir("korvid-rates");
+    const std::string original = (spoken_digits / "3_jackson_7.wav").string();
+    const std::string other_take = (spoken_digits / "3_jackson_8.wav").string();
+    const std::string copy = (dir / "copy16.wav").string();
+    ASSERT_EQ(base::testing::run(dir.path(), "sox", {"-R", original, "-r", "16000", copy}).status, 0);
+    const feature_seq at8 = read_feature_file(original).seq;
+    const feature_seq shared = read_feature_file(copy, nullptr, 4000).seq;
+    const feature_seq own = read_feature_file(copy).seq;
+    const feature_seq other = read_feature_file(other_take).seq;
+    ASSERT_EQ(shared.frames, at8.frames);
+    ASSERT_EQ(own.coefs.size(), shared.coefs.size());
+    const double mixed = mean_distance(shared, at8), unmatched = mean_distance(own, at8),
+                 takes = mean_distance(other, at8);
+    EXPECT_LT(mixed, 0.1 * takes);
+    EXPECT_GT(unmatched, takes);
+    // One rate: the band is half the rate, as always.
+    EXPECT_EQ(read_feature_file(original, nullptr, 4000).seq.coefs, at8.coefs);
+    EXPECT_EQ(read_feature_file(copy, nullptr, 8000).seq.coefs, own.coefs);
+}
+
+TEST(KorvidAudio, InputsThatLieOrDifferAreReported) {
+    const audio_folder f;
+    // 16000 samples promised, 5000 there; a rate of 100 MHz in a 10 kB file.
+    write_audio(f.dir / "whole.wav", 16000, 1, noise(16000, 16000));
+    const std::string whole = f.read("whole.wav");
+    base::testing::write_file(f.dir / "cut.wav", whole.substr(0, 44 + 2 * 5000));
+    std::string fast = whole.substr(0, 10000);
+    for (const auto& [at, value] : {std::pair{24, 100000000u}, std::pair{28, 200000000u}})
+        for (int i = 0; i < 4; ++i) fast[std::size_t(at + i)] = char((value >> (8 * i)) & 0xff);
+    base::testing::write_file(f.dir / "fast.wav", fast);
+    // An HTK file whose frame 7 holds a NaN.
+    ASSERT_EQ(f.run({"--features", "speech.wav", "speech.mfc"}).status, 0);
+    feature_seq with_nan = read_htk_file((f.dir / "speech.mfc").string());
+    with_nan.coefs[7 * 12 + 3] = std::nanf("");
+    write_htk_file(f.dir / "nan.mfc", htk_header{with_nan.frames, 100227, 48, 6}, with_nan.coefs);
+    // The speech at 8 kHz against templates at 22050 Hz.
+    ASSERT_EQ(base::testing::run(f.dir.path(), "sox", {"speech.wav", "-r", "8000", "speech8.wav"}).status, 0);
+
+    base::testing::write_file(f.dir / "words.txt",
+                              "LEFT 14000 left_real.wav left_real2.wav\nRIGHT 10000 right_real.wav right_real2.wav\n"
+                              "STRAIGHT 15000 straight_real.wav straight_real2.wav\n");
+    const std::vector<std::string> thresholds = {"--vocabulary", "words.txt", "--quiet"};
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // its start
+    } cases[] = {
+        {"audio shorter than its header", {"--features", "cut.wav", "cut.mfc"}, 0,
+         "korvid: warning: cut.wav: holds 5000 samples of the 16000 its header announces; the audio ends there\n"},
+        {"a rate absurd for the file's size", {"--features", "fast.wav", "fast.mfc"}, 1,
+         "korvid: fast.wav: sample rate 100000000 Hz is implausible for 10000 bytes of audio: one 25 ms frame "
+         "would take 198 MB\n"},
+        {"NaN in an HTK file", {"nan.mfc", "result", "--frame-period", "100227"}, 0,
+         "korvid: warning: nan.mfc: frame 7 is the first to hold a value that is not a number (NaN); windows over "
+         "such frames may go undetected\n"},
+        {"different sample rates", {"speech8.wav", "result"}, 0,
+         "korvid: warning: the audio files have different sample rates (8000 Hz: speech8.wav; 22050 Hz: "
+         "left_real.wav left_real2.wav right_real.wav right_real2.wav straight_real.wav straight_real2.wav); all "
+         "are analysed from 0 to 4000 Hz, half the lowest rate\n"},
+        {"one rate: no warning", {"speech.wav", "result"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        if (args[0] != "--features") args.insert(args.end(), thresholds.begin(), thresholds.end());
+        const RunResult r = f.run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.err.empty()) EXPECT_EQ(r.err.find("sample rates"), std::string::npos) << r.err;
+        else EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    }
+    EXPECT_FALSE(fs::exists(f.dir / "fast.mfc"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace spotter {
 namespace {
 
@@ -48,19 +50,44 @@ TEST(Vocabulary, Files) {
     EXPECT_EQ(parse_vocabulary(cases[1].text, "v/words.txt").templates.size(), 5u);
     // A file in the working directory: paths as written.
     EXPECT_EQ(parse_vocabulary("A 1 x.mfc\n", "words.txt").templates[0].path, "x.mfc");
+    EXPECT_EQ(parse_vocabulary("A 1 x.mfc\n", "./words.txt").templates[0].path, "x.mfc");
+}
+
+TEST(Vocabulary, WordsWithoutThresholdsServeASweepOnly) {
+    // A second field that reads as no number is a template: "48OO" too.
+    vocabulary v = parse_vocabulary("GO 1_go.wav 2_go.wav\nSTOP 12 s.wav\nWAIT 48OO\n", "v/words.txt");
+    EXPECT_EQ(words_of(v), (std::vector<parsed_word>{{"GO", -std::numeric_limits<double>::infinity(),
+                                                      {"v/1_go.wav", "v/2_go.wav"}},
+                                                     {"STOP", 12, {"v/s.wav"}},
+                                                     {"WAIT", -std::numeric_limits<double>::infinity(), {"v/48OO"}}}));
+    EXPECT_FALSE(v.words[0].threshold_given);
+    EXPECT_TRUE(v.words[1].threshold_given);
+    try {
+        require_thresholds(v);
+        ADD_FAILURE() << "GO has no threshold";
+    } catch (const vocabulary_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "v/words.txt:1: GO has no threshold; give one after the word or with --threshold GO=VALUE "
+                  "(--sweep finds one)");
+    }
+    set_threshold(v, "GO=7");
+    set_threshold(v, "WAIT=8");
+    require_thresholds(v);
+    EXPECT_EQ(v.words[0].threshold, 7.0);
 }
 
 TEST(Vocabulary, LinesThatBreakTheFormatNameFileAndLine) {
     struct Case { std::string text, message; } cases[] = {
         {"LEFT 1 a.mfc\n\nLEFT 2 b.mfc\n", "v.txt:3: LEFT is listed twice (first on line 1)"},
-        {"# only a word\nLEFT 4800\n", "v.txt:2: LEFT has no template; a line is WORD THRESHOLD TEMPLATE..."},
-        {"LEFT\n", "v.txt:1: LEFT has no threshold; a line is WORD THRESHOLD TEMPLATE..."},
-        {"LEFT 48OO a.mfc\n", "v.txt:1: the threshold of LEFT is not a number: '48OO'"},
+        {"# only a word\nLEFT 4800\n", "v.txt:2: LEFT has no template; a line is WORD [THRESHOLD] TEMPLATE..."},
+        {"LEFT\n", "v.txt:1: LEFT has no template; a line is WORD [THRESHOLD] TEMPLATE..."},
         {"LEFT nan a.mfc\n", "v.txt:1: the threshold of LEFT is not a number: 'nan'"},
+        {"LEFT -Inf a.mfc\n", "v.txt:1: the threshold of LEFT is not a number: '-Inf'"},
         {"LEFT 1e400 a.mfc\n", "v.txt:1: the threshold of LEFT is not a number: '1e400'"},
-        {"LEFT a.mfc 4800\n", "v.txt:1: the threshold of LEFT is not a number: 'a.mfc'"},
+        {"LEFT a.mfc 4800\n",
+         "v.txt:1: a number among the templates of LEFT: '4800'; a line is WORD [THRESHOLD] TEMPLATE..."},
         {". 1 a.mfc\n", "v.txt:1: '.' cannot be a word: it ends a list in a label file"},
-        {"# nothing\n\n", "v.txt: no words; a line is WORD THRESHOLD TEMPLATE..."},
+        {"# nothing\n\n", "v.txt: no words; a line is WORD [THRESHOLD] TEMPLATE..."},
     };
     for (const Case& c : cases) {
         try {
@@ -97,14 +124,15 @@ TEST(Vocabulary, ThresholdSettings) {
     }
 }
 
-TEST(Vocabulary, PrintedLinesReadBackToTheSameWords) {
-    const vocabulary v = parse_vocabulary("GO 1 go.mfc\nSTOP 2 a.mfc go.mfc\n", "v/words.txt");
+TEST(Vocabulary, PrintedLinesReadBackToTheSameWordsFromTheWorkingDirectory) {
+    // Templates as typed from the working directory, absolute ones as they are.
+    const vocabulary v = parse_vocabulary("GO 1 go.mfc\nSTOP 2 a.mfc go.mfc /t/b.mfc\n", "v/words.txt");
     const double threshold = 4123.456789012345;
     const std::string line = vocabulary_line(v, v.words[1], threshold);
-    EXPECT_EQ(line, "STOP 4123.456789012345 a.mfc go.mfc");
-    const vocabulary back = parse_vocabulary(line, "v/other.txt");
+    EXPECT_EQ(line, "STOP 4123.456789012345 v/a.mfc v/go.mfc /t/b.mfc");
+    const vocabulary back = parse_vocabulary(line, "tuned.txt");
     EXPECT_EQ(back.words[0].threshold, threshold);
-    EXPECT_EQ(words_of(back)[0].paths, (std::vector<std::string>{"v/a.mfc", "v/go.mfc"}));
+    EXPECT_EQ(words_of(back)[0].paths, (std::vector<std::string>{"v/a.mfc", "v/go.mfc", "/t/b.mfc"}));
 }
 
 }  // namespace spotter

@@ -1,0 +1,71 @@
+#!/bin/bash
+# The corpus workflow on the demo corpus: the per-session rules with one and
+# with two jobs at a time (the speed-up), the corpus rules after them, what
+# each rule costs per session (Snakemake's benchmark files), and the whole
+# workflow on a single-node Slurm cluster (the scheduling overhead per job).
+# Environment: BIN (programs), WORK (scratch folder), ROOT (project root).
+set -euo pipefail
+dir="$WORK/corpus"
+mkdir -p "$dir"
+cd "$dir"
+"$ROOT/scripts/corpus-demo" "$(dirname "$BIN")" corpus > /dev/null
+sessions=$(cd corpus && ls -d s[0-9]* )
+session_targets() {
+  for s in $sessions; do
+    echo "$1/$s/$s.mp4 $1/$s/$s.evaluation.tsv $1/$s/$s-trajectories.png $1/$s/$s.filtered.lab"
+  done
+}
+# Seconds of wall time that the command takes.
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@"
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'
+}
+smk() {
+  local results=$1 log=$2; shift 2
+  /usr/bin/python3 -m snakemake "$@" --snakefile "$ROOT/workflow/Snakefile" \
+    --config corpus=corpus bin="$BIN" results="$results" > "$log" 2>&1 ||
+    { echo "corpus: snakemake failed, see $dir/$log" >&2; tail -20 "$log" >&2; exit 1; }
+}
+
+rm -rf results-j1 results-j2 results-slurm
+j1=$(seconds smk results-j1 j1.log --cores 1 $(session_targets results-j1))
+j2=$(seconds smk results-j2 j2.log --cores 2 $(session_targets results-j2))
+corpus_rules=$(seconds smk results-j2 corpus.log --cores 2)
+echo "per-session rules, $(echo $sessions | wc -w) sessions: ${j1} s with -j 1, ${j2} s with -j 2:" \
+  "speed-up $(awk -v a="$j1" -v b="$j2" 'BEGIN { printf "%.2f", a / b }') (target: close to 2 on two cores)"
+echo "corpus rules after them (lists, corpus MLF, pooled evaluation and sweep, report): ${corpus_rules} s"
+
+echo "cost per rule (the -j 1 run; seconds per session, peak memory):"
+/usr/bin/python3 - results-j1/benchmarks results-j2/benchmarks <<'PY'
+import csv, glob, os, sys
+rows = {}
+for folder in sys.argv[1:]:
+    for path in glob.glob(os.path.join(folder, "**", "*.tsv"), recursive=True):
+        rule = os.path.relpath(path, folder).split(os.sep)[0].removesuffix(".tsv")
+        if folder.startswith("results-j2") and os.sep in os.path.relpath(path, folder):
+            continue  # per-session rules: the -j 1 run's figures, undisturbed
+        with open(path) as f:
+            row = next(csv.DictReader(f, delimiter="\t"))
+        rows.setdefault(rule, []).append((float(row["s"]), float(row["max_rss"] or 0)))
+total = sum(sum(s for s, _ in v) for v in rows.values())
+for rule, values in sorted(rows.items(), key=lambda kv: -sum(s for s, _ in kv[1])):
+    spent = sum(s for s, _ in values)
+    print(f"  {rule:18s} {spent / len(values):6.2f} s x {len(values)}  {max(m for _, m in values):6.0f} MB"
+          f"  {100 * spent / total:4.1f}% of the work")
+PY
+
+slurm_run() {
+  "$ROOT/scripts/slurm-cluster" run /usr/bin/python3 -m snakemake --snakefile "$ROOT/workflow/Snakefile" \
+    --profile "$ROOT/workflow/profiles/slurm" --config corpus=corpus bin="$BIN" results=results-slurm \
+    > slurm.log 2>&1 || { echo "corpus: the Slurm run failed, see $dir/slurm.log" >&2; tail -20 slurm.log >&2; exit 1; }
+}
+if [ "$(id -u)" -ne 0 ] || ! command -v slurmctld > /dev/null; then
+  echo "Slurm: skipped (needs root and Debian's slurmctld, slurmd and munge)"
+  exit 0
+fi
+local_total=$(awk -v a="$j2" -v b="$corpus_rules" 'BEGIN { printf "%.1f", a + b }')
+slurm=$(seconds slurm_run)
+jobs=$(grep -c 'with external jobid' slurm.log)
+echo "Slurm (one node, 2 CPUs): ${slurm} s for ${jobs} jobs against ${local_total} s locally with -j 2:" \
+  "$(awk -v s="$slurm" -v l="$local_total" -v j="$jobs" 'BEGIN { printf "%.2f", (s - l) / j }') s of scheduling overhead per job"

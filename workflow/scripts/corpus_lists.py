@@ -1,0 +1,44 @@
+"""The list files of the corpus rules, paths relative to the list's folder.
+
+  corpus_lists.py labels OUT WORDS_TIER FILL_TIER SESSION... -- ANNOTATION...
+      quorral --list: one line per session, NAME BASE:TIER FILL:TIER
+  corpus_lists.py pool OUT SCORES... -- REFERENCE...
+      korvid --pool: one line per session, SCORES REFERENCE
+"""
+import os
+import sys
+
+from safe_output import write_text
+
+
+def relative(path, out):
+    name = os.path.relpath(os.path.abspath(path), os.path.dirname(os.path.abspath(out)))
+    if any(c.isspace() for c in name):
+        sys.exit(f"corpus_lists.py: {path}: a path with blanks cannot go into a list file")
+    return name
+
+
+def split(args):
+    if "--" not in args:
+        sys.exit(__doc__.strip())
+    i = args.index("--")
+    return args[:i], args[i + 1:]
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__.strip())
+    kind, out, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
+    before, after = split(rest)
+    if kind == "labels" and len(before) >= 2 and len(before) - 2 == len(after):
+        words, fill, *sessions = before
+        lines = [f"{name} {relative(a, out)}:{words} {relative(a, out)}:{fill}" for name, a in zip(sessions, after)]
+    elif kind == "pool" and len(before) == len(after):
+        lines = [f"{relative(s, out)} {relative(r, out)}" for s, r in zip(before, after)]
+    else:
+        sys.exit(__doc__.strip())
+    write_text(out, "".join(line + "\n" for line in lines))
+
+
+if __name__ == "__main__":
+    main()
