@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "base/command_line.h"
+#include "base/file_roles.h"
 #include "base/input_file.h"
 #include "base/numbers.h"
 #include "base/output_file.h"
+#include "base/standard_streams.h"
 #include "labels/label_file.h"
 #include "labels/mlf_writer.h"
 #include "labels/textgrid.h"
@@ -102,6 +104,7 @@ void warn_about_reversed_records(const std::vector<labels::Segment>& merged) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::open_standard_streams("quorral", labels::failure_status);
     base::CommandLine cl("quorral", "[START END]", description);
     cl.usage_status(labels::failure_status);
     cl.positionals(2);
@@ -112,6 +115,15 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && !(window = window_from(args[0], args[1])))
         return labels::invalid_usage(invalid_usage_message);
 
+    try {
+        base::file_roles files;
+        base::add_input(files, "fill tier", fill_file);
+        base::add_input(files, "base tier", base_file);
+        base::add_output(files, "label file", output_file);
+        base::refuse_overlaps(files);
+    } catch (const std::exception& e) {
+        return labels::refused_overlap("quorral", e);
+    }
     const std::optional<Inputs> inputs = read_inputs();
     if (!inputs) {
         std::fputs(labels::cannot_open_message.data(), stdout);

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "base/command_line.h"
+#include "base/file_roles.h"
 #include "base/input_file.h"
 #include "base/output_file.h"
+#include "base/standard_streams.h"
 #include "labels/background_writer.h"
 #include "labels/garbage_filter.h"
 #include "labels/label_file.h"
@@ -56,6 +58,7 @@ bool filter_and_commit(labels::InputParts& input, const std::string& name, bool 
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::open_standard_streams("sparrel", labels::failure_status);
     base::CommandLine cl("sparrel", "INPUT OUTPUT", description);
     cl.usage_status(labels::failure_status);
     cl.positionals(2);
@@ -63,6 +66,14 @@ int main(int argc, char** argv) {
     if (cl.positional_args().size() < 2) return labels::invalid_usage("Invalid usage of the \"sparrel\" function!!!\n");
     const std::string& input_file = cl.positional_args()[0];
     const std::string& output_file = cl.positional_args()[1];
+    try {
+        base::file_roles files;
+        base::add_input(files, "input", input_file).replaceable = true;  // OUTPUT may be INPUT
+        base::add_output(files, "output", output_file);
+        base::refuse_overlaps(files);
+    } catch (const std::exception& e) {
+        return labels::refused_overlap("sparrel", e);
+    }
 
     std::optional<labels::InputParts> input;
     try {

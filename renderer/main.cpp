@@ -11,6 +11,7 @@
 
 #include "base/messages.h"
 #include "base/output_file.h"
+#include "base/standard_streams.h"
 #include "ui/operator.h"
 
 #include <algorithm>
@@ -54,13 +55,14 @@ int frames_to_render(const renderer::options& opts, const renderer::animation_in
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::open_standard_streams("feltra");
     using namespace renderer;
     options opts;
     if (const auto status = parse_options(argc, argv, opts)) return *status;
     try {
         const animation_inputs inputs = load_inputs("", std::cout, std::cerr);
         const render_settings settings{frames_to_render(opts, inputs), opts.captions};
-        refuse_input_as_video(opts.output, inputs.start_frames.size());
+        refuse_inputs_as_outputs(opts.output, inputs.start_frames.size());
         // Both outputs are opened now, so that an unwritable place fails
         // before rendering; they are filled and replaced together at the end.
         base::OutputFile start_frames(start_frames_file);

@@ -4,6 +4,8 @@
 #include "recognition_output.h"
 #include "trajectories.h"
 
+#include "base/file_roles.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,11 +18,6 @@ namespace renderer {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool same_place(const fs::path& a, const fs::path& b) {
-    std::error_code ignored;
-    return base::same_file(a, b) || fs::weakly_canonical(a, ignored) == fs::weakly_canonical(b, ignored);
-}
 
 // fsync of a file that its writer has already closed; commit() then finds
 // nothing left to write and only renames.
@@ -36,13 +33,14 @@ void sync_to_disk(const base::OutputFile& file) {
 
 }  // namespace
 
-void refuse_input_as_video(const fs::path& video, std::size_t label_count) {
-    std::vector<fs::path> inputs = {head_movement_file, recognition_file, start_frames_file};
-    for (std::size_t i = 0; i < label_count; ++i) inputs.emplace_back(trajectory_file_name(i));
-    for (const fs::path& input : inputs)
-        if (same_place(video, input))
-            throw base::file_error("cannot write the video to " + video.string() + ": it is " + input.string() +
-                                   ", which this run reads or writes");
+void refuse_inputs_as_outputs(const fs::path& video, std::size_t label_count) {
+    base::file_roles files;
+    base::add_input(files, "head movement file", head_movement_file);
+    base::add_input(files, "recognition output", recognition_file);
+    for (std::size_t i = 0; i < label_count; ++i) base::add_input(files, "trajectory", trajectory_file_name(i));
+    base::add_output(files, "start frame file", start_frames_file);
+    base::add_output(files, "video", video);
+    base::refuse_overlaps(files);
 }
 
 void commit_outputs(video_file& video, base::OutputFile& start_frames, const std::vector<std::int32_t>& frames) {

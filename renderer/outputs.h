@@ -12,10 +12,11 @@
 
 namespace renderer {
 
-// Refuses a video path that names one of the run's inputs (the trajectory
-// files of `label_count` labels included) or start_frames.txt: the video
-// would replace it. Throws base::file_error.
-void refuse_input_as_video(const std::filesystem::path& video, std::size_t label_count);
+// Refuses outputs that would replace an input or each other: the video or
+// start_frames.txt as head_mov_time.dat, recout_short or the trajectory file
+// of one of `label_count` labels, or the video as start_frames.txt, through
+// links too. Throws base::file_error.
+void refuse_inputs_as_outputs(const std::filesystem::path& video, std::size_t label_count);
 
 // Writes the start frames into their file, brings both temporary files to
 // disk, then renames the video and start_frames.txt over their targets in
