@@ -16,7 +16,7 @@ std::string line(const ui::operator_event& event) { return ui::format_event(even
 // frame, close the video.
 std::string plain_events(const tracker::synthetic::video_plan& plan) {
     const tracker::synthetic::hand_path& right = plan.hands[1];
-    std::string events = "# skin mask shown: go on\n" + line(ui::key_event(32)) +
+    std::string events = "# mode plain\n# video take1.avi\n# skin mask shown: go on\n" + line(ui::key_event(32)) +
                          "# proposal shown: keep it with space\n" + line(ui::key_event(32)) +
                          "# every tracked frame: click the right hand, then a key\n";
     for (int k = 0; k + 1 < plan.frames; ++k) {
@@ -31,7 +31,7 @@ std::string plain_events(const tracker::synthetic::video_plan& plan) {
 // hand once.
 std::string assisted_events(const tracker::synthetic::video_plan& plan) {
     const cv::Point left_at_20 = plan.hands[0].at(20) / 2;
-    std::string events = "# skin mask shown: go on\n" + line(ui::key_event(32)) +
+    std::string events = "# mode assist\n# video take1.avi\n# skin mask shown: go on\n" + line(ui::key_event(32)) +
                          "# proposal shown: keep it with space\n" + line(ui::key_event(32)) +
                          "# each frame waited --pace ms and was accepted as measured: key -1\n";
     for (int k = 0; k < 10; ++k) events += line(ui::key_event(-1));

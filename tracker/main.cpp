@@ -63,7 +63,9 @@ const char* const epilogue =
     "interrupted session, replay its journal: lumeo --replay DIR/lumeo-...events;\n"
     "the new journal then holds the whole session. A journal can be edited (one\n"
     "event a line, 'click X Y', 'rclick X Y' or 'key CODE', '#' comments; a\n"
-    "timed wait that ended without a key is 'key -1') and replayed.\n"
+    "timed wait that ended without a key is 'key -1') and replayed. Its lines\n"
+    "'# mode plain' (or assist) and '# video ENTRY' must fit the replaying run:\n"
+    "the same mode, the same entry where each video's events begin.\n"
     "\n"
     "Exit status: 0 when every listed video was tracked; 1 on an error or when a\n"
     "listed video was skipped; 2 on a bad command line.";

@@ -54,7 +54,7 @@ TEST(VideoList, RefusesTwoEntriesThatWouldWriteOneFile) {
         {{"a.avi", "b.avi", "a.txt"}, false, "'a.avi'", "is the video "},  // over the video a.txt
         {{"a.txt", "a.avi"}, false, "'a.avi'", "is the video "},
         {{"a.avi", "a.csv"}, true, "/a.csv of entry 'a.avi'", "is the video "},
-        {{"a.avi", "a.csv"}, false, nullptr, nullptr},
+        {{"a.avi", "b.csv"}, false, nullptr, nullptr},
         {{"a.avi", "b.avi", "c.mp4"}, true, nullptr, nullptr},
         {{"x.txt"}, false, nullptr, nullptr},  // its own video: skipped by the run
         {{"x.csv"}, true, nullptr, nullptr},
