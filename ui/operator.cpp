@@ -75,9 +75,10 @@ std::string where(const operator_session& session, const journal_mark& mark) {
     return session.options.replay_file + ":" + std::to_string(mark.line) + ": ";
 }
 
-// The replay must not run past the line where the next video's events begin.
+// The replay must not run past the line where the next video's events begin
+// (in a program that marks its videos).
 void refuse_next_video(const operator_session& session) {
-    if (session.next_mark >= session.replay_marks.size()) return;
+    if (session.video.empty() || session.next_mark >= session.replay_marks.size()) return;
     const journal_mark& mark = session.replay_marks[session.next_mark];
     if (mark.before_event > session.next_event) return;
     throw std::runtime_error(where(session, mark) + "the events of video " + mark.value + " begin here, but video " +
