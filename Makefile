@@ -10,9 +10,13 @@ all: build
 bootstrap:
 	@scripts/bootstrap
 
+# The build shows CMake's progress lines and any warning, nothing else: the
+# sub-makes of CMake's makefiles would otherwise announce every directory.
+QUIET_CMAKE = env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS cmake
+
 build: bootstrap
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@$(QUIET_CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release --log-level=WARNING
+	@$(QUIET_CMAKE) --build $(BUILD_DIR) -j $(JOBS) -- --no-print-directory
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -1,22 +1,17 @@
 #include "base/output_file.h"
 
+#include "base/descriptor_io.h"
 #include "base/messages.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/futex.h>
-#include <new>
-#include <pthread.h>
-#include <sched.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace base {
@@ -90,155 +85,31 @@ long temporary_pid(std::string_view entry, std::string_view leaf) {
     return pid;
 }
 
-// Freeing the blocks of a big file takes time: on a file system mounted with
-// `discard` the rename that drops a 40 MB file's last link waits about 15 ms
-// for the disk. The replaced file is therefore held open across the rename
-// and its last reference handed to a short-lived helper process, in which the
-// kernel frees it. The helper shares our memory (nothing is copied, unlike a
-// fork, which on large processes costs milliseconds plus a fault on every
-// page written afterwards) and is a grandchild, so it is never our zombie.
-// It closes every other descriptor first, so that nobody reading our output
-// until end of file waits for it. The file has no name by then: a killed
-// helper just drops the last reference.
-constexpr blkcnt_t deferred_release_blocks = (off_t{1} << 20) / 512;
+// Room kept in a temporary's name for ".<pid>.", whatever the pid.
+constexpr std::size_t pid_room = 12;
 
-// The file that renaming onto `path` will unlink, held by a descriptor, when
-// freeing it is worth a helper; -1 otherwise. O_PATH needs no read permission.
-int hold_replaced_file(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
-        info.st_blocks < deferred_release_blocks) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+// FNV-1a: the same name gives the same hash in every run and every build.
+std::uint32_t name_hash(std::string_view name) noexcept {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
 }
 
-#if defined(__x86_64__) && defined(__linux__)
-// The helper runs on our memory with our thread's TLS, so it must not touch
-// errno or anything else of the C library: system calls made directly.
-[[gnu::always_inline]] inline long raw_syscall(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
-    long result;
-    register long r10 asm("r10") = d;
-    asm volatile("syscall"
-                 : "=a"(result)
-                 : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10)
-                 : "rcx", "r11", "memory");
-    return result;
-}
-
-// The helper's stack is the mapping it unmaps, so nothing may touch memory
-// between the unmapping and the exit.
-[[noreturn, gnu::always_inline]] inline void unmap_and_exit(void* base, std::size_t size) {
-    asm volatile(
-        "syscall\n\t"
-        "xor %%edi, %%edi\n\t"
-        "mov %[exit], %%eax\n\t"
-        "syscall"
-        :
-        : "a"(SYS_munmap), "D"(base), "S"(size), [exit] "i"(SYS_exit)
-        : "rcx", "r11", "memory");
-    __builtin_unreachable();
-}
-
-// One mapping holds this record and the stacks of the child and the helper;
-// once the helper runs, it is the helper's, and it unmaps it at its end.
-struct Handover {
-    int fd;
-    std::atomic<pid_t> child_tid;  // cleared by the kernel when the child exits
-};
-
-// The child's exit status when it could not start the helper.
-constexpr int no_helper = 1;
-constexpr std::size_t handover_size = 64 * 1024;
-
-// The helper: waits until the child has taken the descriptor out of our
-// table, so that its own copy is the last reference, then drops it.
-__attribute__((no_sanitize("address", "undefined"))) int helper_main(void* arg) {
-    Handover* h = static_cast<Handover*>(arg);
-    if (h->fd > 0) raw_syscall(SYS_close_range, 0, h->fd - 1, 0);
-    raw_syscall(SYS_close_range, h->fd + 1, ~0U, 0);
-    for (pid_t tid; (tid = h->child_tid.load()) != 0;)
-        raw_syscall(SYS_futex, reinterpret_cast<long>(&h->child_tid), FUTEX_WAIT, tid, 0);
-    raw_syscall(SYS_close, h->fd);
-    unmap_and_exit(h, handover_size);
-}
-
-// The child shares our descriptor table and runs while we wait for it: it
-// starts the helper, which gets a copy of the table, then closes the
-// descriptor in ours and exits. Its exit status tells us which happened:
-// by then the helper may have unmapped the record.
-__attribute__((no_sanitize("address", "undefined"))) int child_main(void* arg) {
-    Handover* h = static_cast<Handover*>(arg);
-    char* const base = reinterpret_cast<char*>(h);
-    const int fd = h->fd;
-    if (::clone(helper_main, base + handover_size, CLONE_VM | SIGCHLD, h) <= 0) raw_syscall(SYS_exit_group, no_helper);
-    raw_syscall(SYS_close, fd);
-    raw_syscall(SYS_exit_group, 0);
-    return 0;
-}
-
-// Whether a child of ours stays until we reap it: not when SIGCHLD is
-// ignored, and then we could not learn how the hand-over went.
-bool children_are_reaped_by_us() {
-    struct sigaction action {};
-    if (::sigaction(SIGCHLD, nullptr, &action) != 0) return false;
-    return action.sa_handler != SIG_IGN && (action.sa_flags & SA_NOCLDWAIT) == 0;
-}
-
-// Whether the helper took `fd` over; if not, the caller still owns it.
-// Whether the kernel has close_range (Linux 5.9 on): without it the helper
-// would hold our other descriptors, pipes to our caller among them, until
-// the file is freed. An empty range is refused by a kernel that has it.
-bool kernel_has_close_range() {
-    static const bool has = ::syscall(SYS_close_range, 1U, 0U, 0) == 0 || errno != ENOSYS;
-    return has;
-}
-
-bool hand_to_helper(int fd) {
-    if (::getpid() == 1) return false;  // orphans would become our own zombies
-    if (!children_are_reaped_by_us() || !kernel_has_close_range()) return false;
-    void* const m = ::mmap(nullptr, handover_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
-                           -1, 0);
-    if (m == MAP_FAILED) return false;
-    Handover* const h = new (m) Handover{fd, {-1}};
-    char* const child_stack = static_cast<char*>(m) + handover_size / 2;
-    // No signal handler may run on these stacks.
-    sigset_t all, old;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &old);
-    const int flags = CLONE_VM | CLONE_VFORK | CLONE_FILES | CLONE_CHILD_CLEARTID | SIGCHLD;
-    const pid_t child = ::clone(child_main, child_stack, flags, h, nullptr, nullptr, &h->child_tid);
-    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (child < 0) {
-        ::munmap(m, handover_size);
-        return false;
-    }
-    int status = 0;
-    pid_t reaped;
-    while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-    }
-    // Only a child that says so started no helper: then the mapping and the
-    // descriptor are still ours. In any other case (the child killed, or
-    // reaped by another thread) they are left alone, at worst held to our end.
-    if (reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == no_helper) {
-        ::munmap(m, handover_size);
-        return false;
-    }
-    return true;
-}
-#else
-bool hand_to_helper(int) { return false; }
-#endif
-
-// Drops the replaced file, in a helper when one can be had.
-void release_replaced_file(int fd) {
-    if (fd < 0) return;
-    const int saved = errno;
-    if (!hand_to_helper(fd)) ::close(fd);
-    errno = saved;
+// What follows ".<pid>." in the temporary's name: the target's own name, or,
+// when that would make the temporary's name too long for the folder, its
+// start, a hash of the whole and its extension. The same in every process,
+// so that a later run finds a killed run's temporary.
+std::string temporary_leaf(const fs::path& final_path) {
+    const std::string name = final_path.filename().string();
+    const long limit = ::pathconf(folder_of(final_path).c_str(), _PC_NAME_MAX);
+    const std::size_t name_max = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    if (name.size() + pid_room <= name_max) return name;
+    std::string extension = final_path.extension().string();
+    if (extension.size() > name_max / 4) extension.clear();
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "~%08x", static_cast<unsigned>(name_hash(name)));
+    const std::size_t keep = name_max - pid_room - std::strlen(hash) - extension.size();
+    return name.substr(0, keep) + hash + extension;
 }
 
 }  // namespace
@@ -275,12 +146,12 @@ fs::path temporary_name(const fs::path& final_path, long pid) {
     std::string leaf(1, '.');
     leaf += std::to_string(pid);
     leaf += '.';
-    leaf += final_path.filename().string();
+    leaf += temporary_leaf(final_path);
     return folder_of(final_path) / leaf;
 }
 
 void remove_stale_temporaries(const fs::path& final_path) {
-    const std::string leaf = final_path.filename().string();
+    const std::string leaf = temporary_leaf(final_path);
     const fs::path folder = folder_of(final_path);
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return;
@@ -354,25 +225,7 @@ void OutputFile::flush() {
 
 void OutputFile::write_all(std::string_view data) {
     if (fd_ < 0) throw file_error("cannot write " + target_.string() + ": the file was handed to another writer");
-    written_ = written_ || !data.empty();
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t put = ::write(fd_, data.data() + written, data.size() - written);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            throw system_error("cannot write", target_, errno);
-        }
-        written += static_cast<std::size_t>(put);
-    }
-}
-
-void OutputFile::restart() {
-    buffer_.clear();
-    if (fd_ < 0) throw file_error("cannot write " + target_.string() + ": the file was handed to another writer");
-    if (!written_) return;
-    if (in_place_) throw file_error("cannot write " + target_.string() + " anew: part of it has gone out");
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) throw system_error("cannot write", target_, errno);
-    written_ = false;
+    base::write_all(fd_, data, "cannot write", target_);
 }
 
 void OutputFile::release_descriptor() {
@@ -395,15 +248,9 @@ void OutputFile::commit() {
     const int sync_error = errno;
     if (::close(fd) != 0) throw system_error("cannot write", target_, errno);
     if (!synced) throw system_error("cannot write", target_, sync_error);
-    const int replaced = hold_replaced_file(final_path_);
-    if (::rename(writing_path_.c_str(), final_path_.c_str()) != 0) {
-        const int rename_error = errno;
-        if (replaced >= 0) ::close(replaced);
-        throw system_error("cannot write", target_, rename_error);
-    }
+    if (::rename(writing_path_.c_str(), final_path_.c_str()) != 0) throw system_error("cannot write", target_, errno);
     committed_ = true;
     sync_folder(folder_of(final_path_));
-    release_replaced_file(replaced);
 }
 
 void write_file(const fs::path& path, std::string_view data) {

@@ -39,10 +39,6 @@ public:
     void flush();
     // Writes what is left, syncs, closes and renames over the target.
     void commit();
-    // Drops what has been written so far, for a writer that must start over:
-    // the buffer is emptied and the temporary file cut to nothing. Output
-    // written in place cannot be taken back: file_error if some has gone out.
-    void restart();
 
     // The name the user gave, for messages.
     const std::filesystem::path& target() const noexcept { return target_; }
@@ -67,7 +63,6 @@ private:
     bool in_place_ = false;
     bool owns_fd_ = true;  // false for standard output
     bool committed_ = false;
-    bool written_ = false;  // whether anything has gone out
     std::string buffer_;
 };
 
@@ -83,7 +78,8 @@ std::filesystem::path follow_links(const std::filesystem::path& path);
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The hidden temporary name a writer of `final_path` uses in process `pid`:
-// ".<pid>.<name>" beside it, so the extension stays the target's.
+// ".<pid>.<name>" beside it, so the extension stays the target's. A name too
+// long for that is cut, with a hash of the whole and its extension kept.
 std::filesystem::path temporary_name(const std::filesystem::path& final_path, long pid);
 
 // Removes temporary files of `final_path` left by processes that no longer run.

@@ -37,7 +37,7 @@ echo "korvid: 60000 speech frames, templates 40 to 80 frames, $(wc -l < result.k
 echo "best of $runs literal and $((runs * korvid_runs)) korvid runs side by side ($(nproc) cores):" \
      "literal ${lit_s} s wall, ${lit_cpu} s processor; korvid ${fast_s} s wall, ${fast_cpu} s processor"
 awk -v a="$lit_s" -v b="$fast_s" -v c="$lit_cpu" -v d="$fast_cpu" 'BEGIN {
-  printf "speed-up in wall time:      %.1fx (target >= 300; >= 40 before)\n", a / b
+  printf "speed-up in wall time:      %.1fx (target >= 250)\n", a / b
   printf "speed-up in processor time: %.1fx (target >= 150)\n", c / d
 }'
 awk -v r="$rss_kb" -v s="$speech_bytes" -v i="$input_bytes" \

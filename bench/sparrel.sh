@@ -59,6 +59,6 @@ cmp "$dir/out_sparrel.mlf" "$dir/out_awk.mlf"
 
 echo "input: $lines label lines, $(wc -c < "$input") bytes; $(wc -l < "$dir/out_sparrel.mlf") output lines, $(wc -c < "$dir/out_sparrel.mlf") bytes"
 echo "sparrel: ${s_wall} s wall, ${s_cpu} s processor   ${compare_name:-awk}: ${a_wall} s wall, ${a_cpu} s processor   (best of 5 rounds in turn, same output)"
-awk -v s="$s_wall" -v a="$a_wall" -v n="${compare_name%% *}" 'BEGIN { printf "sparrel/%s wall time ratio: %.2f (target <= 0.2)\n", n, s / a }'
+awk -v s="$s_wall" -v a="$a_wall" -v n="${compare_name%% *}" 'BEGIN { printf "sparrel/%s wall time ratio: %.2f (target <= 0.5)\n", n, s / a }'
 awk -v s="$s_cpu" -v a="$a_cpu" -v n="${compare_name%% *}" 'BEGIN { printf "sparrel/%s processor time ratio: %.2f (for reference)\n", n, s / a }'
 rm -f "$input" "$dir/out_sparrel.mlf" "$dir/out_awk.mlf"

@@ -11,7 +11,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "skin.h"
+#include "tracker/skin.h"
 #include "ui/events.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

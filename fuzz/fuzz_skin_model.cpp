@@ -10,7 +10,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "skin.h"
+#include "tracker/skin.h"
 
 namespace {
 

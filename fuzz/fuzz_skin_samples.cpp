@@ -10,7 +10,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "skin_samples.h"
+#include "tracker/skin_samples.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

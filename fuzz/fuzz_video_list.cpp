@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "video_list.h"
+#include "tracker/video_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

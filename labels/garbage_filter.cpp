@@ -7,12 +7,6 @@
 namespace labels {
 namespace {
 
-struct StringOutput {
-    std::string& text;
-    std::string& buffer() noexcept { return text; }
-    void flush_if_full() noexcept {}
-};
-
 std::vector<std::string> words_of(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
@@ -36,10 +30,35 @@ struct PlainList {
 }  // namespace
 
 std::string filter_garbage_and_silence(std::string_view input, const std::string& name) {
+    const bool several = has_several_lists(input);
+    LabelReader reader(input, name);
     std::string text;
     text.reserve(input.size() + header.size() + terminator.size());
-    StringOutput out{text};
-    filter_garbage_and_silence(input, name, out);
+    text.append(mlf_header_line);
+    text.push_back('\n');
+    bool first = true;
+    LabelLine line;
+    while (reader.next_list()) {
+        if (!first) text.append(".\n");
+        first = false;
+        text.append(several ? reader.pattern() : full_pattern);
+        text.push_back('\n');
+        std::string_view whole, label;
+        for (;;) {
+            if (reader.next_plain_line(whole, label)) {  // most lines: copied as they stand
+                if (!is_garbage_or_silence(label)) text.append(whole);
+            } else if (!reader.next_line(line)) {
+                break;
+            } else if (!is_garbage_or_silence(line.label)) {
+                append_label_line(text, line);
+            }
+        }
+    }
+    if (first) {  // an MLF that holds no list at all
+        text.append(full_pattern);
+        text.push_back('\n');
+    }
+    append_terminator(text);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "labels/label_file.h"
 
+#include "labels/plain_line.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,16 +33,6 @@ std::size_t after_bom(std::string_view text) noexcept { return text.starts_with(
 }  // namespace
 
 LabelReader::LabelReader(std::string_view text, std::string name) : text_(text), name_(std::move(name)) {
-    read_header();
-}
-
-LabelReader::LabelReader(TextParts& parts, std::string name) : name_(std::move(name)), parts_(&parts) {
-    more_parts_ = parts_->next(text_);
-    read_header();
-}
-
-// The first part holds the whole first line.
-void LabelReader::read_header() noexcept {
     pos_ = after_bom(text_);
     if (text_.substr(pos_).starts_with(mlf_header_line)) {
         mlf_ = true;
@@ -48,18 +40,9 @@ void LabelReader::read_header() noexcept {
     }
 }
 
-bool LabelReader::content_ahead() {
-    for (;;) {
-        while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
-        if (pos_ < text_.size()) return true;
-        if (!more_parts_) return false;
-        std::string_view part;
-        more_parts_ = parts_->next(part);
-        if (!more_parts_) return false;
-        offset_ += text_.size();
-        text_ = part;
-        pos_ = 0;
-    }
+bool LabelReader::content_ahead() noexcept {
+    while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+    return pos_ < text_.size();
 }
 
 std::size_t LabelReader::line_end(std::size_t from) const noexcept {
@@ -69,9 +52,7 @@ std::size_t LabelReader::line_end(std::size_t from) const noexcept {
 
 void LabelReader::fail(std::size_t line_begin, const std::string& what) const {
     const auto before = text_.substr(0, line_begin);
-    const std::size_t breaks = parts_ ? parts_->line_breaks_before(offset_ + line_begin)
-                                      : static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::size_t number = 1 + breaks;
+    const std::size_t number = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
     std::string_view line = trimmed(text_.substr(line_begin, line_end(line_begin) - line_begin));
     const bool cut = line.size() > quoted_length;
     if (cut) line = line.substr(0, quoted_length);
@@ -111,6 +92,17 @@ bool LabelReader::next_list() {
     ++lists_started_;
     ++lists_;
     return in_list_ = true;
+}
+
+bool LabelReader::next_plain_line(std::string_view& whole, std::string_view& label) noexcept {
+    if (!in_list_) return false;
+    std::size_t label_at = 0;
+    const std::size_t length = plain_line_length(text_.substr(pos_), label_at);
+    if (length == 0) return false;
+    whole = text_.substr(pos_, length);
+    label = whole.substr(label_at, length - 1 - label_at);
+    pos_ += length;
+    return true;
 }
 
 // The hot loop of sparrel: one pass over the line's bytes, no copies.
@@ -201,16 +193,6 @@ bool has_several_lists(std::string_view text) noexcept {
     const std::size_t start = after_bom(text);
     if (!text.substr(start).starts_with(mlf_header_line)) return false;
     return more_after_first_dot_line(text, start, start + mlf_header_line.size());
-}
-
-bool shows_list_after_dot(std::string_view piece) noexcept {
-    const void* lf = std::memchr(piece.data(), '\n', piece.size());
-    if (!lf) return false;
-    const std::size_t first_line_feed = static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data());
-    // A "." line ending the piece may go on beyond it ("." then "5"): only a
-    // line break after the dot's line shows where that line ends.
-    const std::size_t last_line_feed = piece.rfind('\n');
-    return more_after_first_dot_line(piece.substr(0, last_line_feed + 1), first_line_feed, first_line_feed + 1);
 }
 
 bool parse_number(std::string_view word, double& value) {

@@ -13,19 +13,16 @@
 // blank lines are passed over; a carriage return before a line feed is white
 // space like any other.
 //
-// The reader works on the whole text held in memory, or on a text handed to
-// it part by part (TextParts); the views it hands out point into that text,
-// which must outlive them (a part: until the reader moves to the next one).
+// The reader works on the whole text held in memory; the views it hands out
+// point into that text, which must outlive them.
 // Lines that are not what the grammar allows where they stand are refused
 // with a format_error naming the file and the line, the line quoted.
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "base/messages.h"
 #include "base/word_scanner.h"
-#include "labels/plain_line.h"
 
 namespace labels {
 
@@ -54,22 +51,10 @@ struct LabelLine {
     std::string_view extra;
 };
 
-// A text handed to a reader part by part, for inputs too big to be worth
-// holding whole. Every part but the last ends with a line break, so that no
-// line is split between parts.
-struct TextParts {
-    // The next part; false at the end of the text.
-    std::function<bool(std::string_view&)> next;
-    // How many line breaks the whole text has before `offset`, for messages.
-    std::function<std::size_t(std::size_t)> line_breaks_before;
-};
-
 class LabelReader {
 public:
     // `name` names the file in messages.
     LabelReader(std::string_view text, std::string name);
-    // Reads the parts of `parts`, which must outlive the reader.
-    LabelReader(TextParts& parts, std::string name);
 
     bool is_mlf() const noexcept { return mlf_; }
     // Moves to the next label list, past its pattern line in an MLF; false
@@ -85,34 +70,20 @@ public:
     // with single blanks and a line feed right after the label: `whole` is
     // the line with its line feed, which is also how a writer copies it.
     // False, with nothing read, for any other line; next_line reads it then.
-    bool next_plain_line(std::string_view& whole, std::string_view& label) noexcept {
-        if (!in_list_) return false;
-        std::size_t label_at = 0;
-        const std::size_t length = plain_line_length(text_.substr(pos_), label_at);
-        if (length == 0) return false;
-        whole = text_.substr(pos_, length);
-        label = whole.substr(label_at, length - 1 - label_at);
-        pos_ += length;
-        return true;
-    }
-    // Whether only white space is left (of a whole text).
+    bool next_plain_line(std::string_view& whole, std::string_view& label) noexcept;
+    // Whether only white space is left.
     bool at_end() const noexcept;
     // How many lists next_list() has begun.
     int lists() const noexcept { return lists_; }
 
 private:
-    void read_header() noexcept;
-    // Moves past white space, to the next part when one is used up; false
-    // when only white space is left.
-    bool content_ahead();
+    // Moves past white space; false when only white space is left.
+    bool content_ahead() noexcept;
     [[noreturn]] void fail(std::size_t line_begin, const std::string& what) const;
     std::size_t line_end(std::size_t from) const noexcept;
 
-    std::string_view text_;  // the whole text, or the current part
+    std::string_view text_;
     std::string name_;
-    TextParts* parts_ = nullptr;
-    bool more_parts_ = false;
-    std::size_t offset_ = 0;  // of the current part in the whole text
     std::size_t pos_ = 0;
     bool mlf_ = false;
     bool in_list_ = false;
@@ -124,11 +95,6 @@ private:
 // Whether an MLF holds a second list after its first "." line. A quick scan,
 // so that a writer can choose its header before reading the labels.
 bool has_several_lists(std::string_view text) noexcept;
-
-// Whether a piece of a label file shows a "." line standing alone with more
-// than white space after it: proof that an MLF holds several lists. The
-// piece may begin and end anywhere; lines cut at either end prove nothing.
-bool shows_list_after_dot(std::string_view piece) noexcept;
 
 // Reads a whole word as a decimal number the way strtod does ("12", "-1.5e3",
 // "1e7"). False when the word is empty or anything but a number; "." included.

@@ -1,4 +1,4 @@
-#include "animation.h"
+#include "renderer/animation.h"
 
 #include <algorithm>
 #include <climits>

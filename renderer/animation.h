@@ -2,9 +2,9 @@
 // The frame-by-frame rules of the animation: the head sinks and rises during
 // each head movement, the hands replay each label's trajectory from its start
 // frame. Pure state updates; drawing and encoding happen elsewhere.
-#include "figure.h"
-#include "head_movements.h"
-#include "trajectories.h"
+#include "renderer/figure.h"
+#include "renderer/head_movements.h"
+#include "renderer/trajectories.h"
 
 #include <cstddef>
 #include <cstdint>

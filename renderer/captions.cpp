@@ -1,4 +1,4 @@
-#include "captions.h"
+#include "renderer/captions.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Captions (--captions): the time of the frame and the label whose gesture
 // the hands replay, in the top-left corner, over the figure.
-#include "animation.h"
+#include "renderer/animation.h"
 
 #include <opencv2/core.hpp>
 

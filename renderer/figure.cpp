@@ -1,4 +1,4 @@
-#include "figure.h"
+#include "renderer/figure.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,6 +1,6 @@
-#include "frame_drawer.h"
+#include "renderer/frame_drawer.h"
 
-#include "captions.h"
+#include "renderer/captions.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Frame after frame of the animation: the rules of each frame applied to the
 // state, then the picture drawn. Used by both frame loops (render.h).
-#include "animation.h"
+#include "renderer/animation.h"
 
 #include <opencv2/core.hpp>
 

@@ -3,7 +3,7 @@
 // The drawer waits while it is full, so drawing runs at most `capacity`
 // frames ahead of the encoder and memory stays small. Images the writer is
 // done with go back to the drawer, so that drawing reuses warm memory.
-#include "frame_drawer.h"
+#include "renderer/frame_drawer.h"
 
 #include <condition_variable>
 #include <cstddef>

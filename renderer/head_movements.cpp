@@ -1,4 +1,4 @@
-#include "head_movements.h"
+#include "renderer/head_movements.h"
 
 #include "base/input_file.h"
 

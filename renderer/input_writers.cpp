@@ -1,4 +1,4 @@
-#include "input_writers.h"
+#include "renderer/input_writers.h"
 
 #include "base/output_file.h"
 

@@ -1,6 +1,6 @@
-#include "inputs.h"
+#include "renderer/inputs.h"
 
-#include "recognition_output.h"
+#include "renderer/recognition_output.h"
 
 namespace renderer {
 

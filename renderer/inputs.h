@@ -1,5 +1,5 @@
 #pragma once
-#include "animation.h"
+#include "renderer/animation.h"
 
 #include <filesystem>
 #include <ostream>

@@ -1,6 +1,6 @@
-#include "options.h"
+#include "renderer/options.h"
 
-#include "video_file.h"  // fourcc_of
+#include "renderer/video_file.h"  // fourcc_of
 
 #include "base/command_line.h"
 #include "base/numbers.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "animation.h"  // frame_count
+#include "renderer/animation.h"  // frame_count
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "outputs.h"
+#include "renderer/outputs.h"
 
-#include "inputs.h"
-#include "recognition_output.h"
-#include "trajectories.h"
+#include "renderer/inputs.h"
+#include "renderer/recognition_output.h"
+#include "renderer/trajectories.h"
 
 #include "base/file_roles.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // feltra's two outputs, the video and start_frames.txt, are replaced
 // together: neither before the video is complete, neither on a failed run.
-#include "video_file.h"
+#include "renderer/video_file.h"
 
 #include "base/output_file.h"
 

@@ -1,7 +1,7 @@
-#include "render.h"
+#include "renderer/render.h"
 
-#include "frame_drawer.h"
-#include "frame_queue.h"
+#include "renderer/frame_drawer.h"
+#include "renderer/frame_queue.h"
 
 #include <cstdio>
 #include <exception>

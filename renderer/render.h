@@ -4,9 +4,9 @@
 // versions write the same video byte for byte: the plain one on one thread,
 // and the overlapped one, which draws on a thread of its own while the
 // calling thread encodes, so a run takes little more than the encoding.
-#include "animation.h"
-#include "progress_bar.h"
-#include "video_file.h"
+#include "renderer/animation.h"
+#include "renderer/progress_bar.h"
+#include "renderer/video_file.h"
 
 #include <ostream>
 #include <string>

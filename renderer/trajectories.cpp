@@ -1,4 +1,4 @@
-#include "trajectories.h"
+#include "renderer/trajectories.h"
 
 #include "base/input_file.h"
 #include "base/messages.h"

@@ -1,4 +1,4 @@
-#include "video_contents.h"
+#include "renderer/video_contents.h"
 
 #include "base/messages.h"
 

@@ -1,6 +1,6 @@
-#include "video_file.h"
+#include "renderer/video_file.h"
 
-#include "video_contents.h"
+#include "renderer/video_contents.h"
 
 #include "base/command_line.h"  // usage_error
 

@@ -7,7 +7,7 @@
 #include "base/output_file.h"
 #include "labels/label_file.h"
 #include "labels/textgrid.h"
-#include "samples.h"
+#include "samples/samples.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // make_samples DIR: writes the demo data of every program under DIR.
-#include "samples.h"
+#include "samples/samples.h"
 
 #include "base/command_line.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "samples.h"
+#include "samples/samples.h"
 
 #include "base/output_file.h"
 #include "labels/label_file.h"

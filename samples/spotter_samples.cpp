@@ -4,7 +4,7 @@
 // report. For tuning, "hard.mfc" holds the commands spoken more sloppily
 // (slower, faster, noisier) among near misses, and "hard.mlf" says where
 // they are spoken.
-#include "samples.h"
+#include "samples/samples.h"
 
 #include "base/output_file.h"
 #include "labels/label_file.h"

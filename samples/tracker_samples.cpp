@@ -1,7 +1,7 @@
-#include "samples.h"
+#include "samples/samples.h"
 
-#include "synthetic_video.h"
-#include "video_list.h"
+#include "tracker/synthetic_video.h"
+#include "tracker/video_list.h"
 
 #include "base/output_file.h"
 #include "ui/events.h"

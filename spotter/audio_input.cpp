@@ -1,7 +1,8 @@
 #include "spotter/audio_input.h"
 
 #include "base/input_file.h"
-#include "spotter/sndfile_library.h"
+
+#include <sndfile.h>
 
 #include <algorithm>
 #include <array>
@@ -31,7 +32,7 @@ public:
     sound_file(sound_file&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
     sound_file& operator=(const sound_file&) = delete;
     ~sound_file() {
-        if (file_) sndfile().close(file_);
+        if (file_) sf_close(file_);
     }
     SNDFILE* get() const { return file_; }
 
@@ -60,9 +61,9 @@ audio_features frames_of(SNDFILE* file, const SF_INFO& info, const std::string& 
     std::vector<double> pending;  // mono samples from the next frame's start on
     const double scale = 32768.0 / info.channels;
     for (;;) {
-        const sf_count_t got = sndfile().readf_double(file, block.data(), block_frames);
-        if (got < 0 || sndfile().error(file) != SF_ERR_NO_ERROR)
-            throw htk_error(name + ": cannot read the audio: " + sndfile().strerror(file));
+        const sf_count_t got = sf_readf_double(file, block.data(), block_frames);
+        if (got < 0 || sf_error(file) != SF_ERR_NO_ERROR)
+            throw htk_error(name + ": cannot read the audio: " + sf_strerror(file));
         if (got == 0) break;
         for (sf_count_t i = 0; i < got; ++i) {
             const double* at = block.data() + i * info.channels;
@@ -115,9 +116,9 @@ struct memory_source {
 
 std::optional<audio_features> read_audio_fd(int fd, const std::string& name, std::string& why_not) {
     SF_INFO info{};
-    const sound_file file(sndfile().open_fd(fd, SFM_READ, &info, SF_FALSE));
+    const sound_file file(sf_open_fd(fd, SFM_READ, &info, SF_FALSE));
     if (!file.get()) {
-        why_not = sndfile().strerror(nullptr);
+        why_not = sf_strerror(nullptr);
         return std::nullopt;
     }
     return frames_of(file.get(), info, name);
@@ -130,8 +131,8 @@ namespace {
 sound_file open_in_memory(memory_source& source, SF_INFO& info, std::string& why_not) {
     static SF_VIRTUAL_IO io{&memory_source::size, &memory_source::seek, &memory_source::read,
                             &memory_source::write, &memory_source::tell};
-    sound_file file(sndfile().open_virtual(&io, SFM_READ, &info, &source));
-    if (!file.get()) why_not = sndfile().strerror(nullptr);
+    sound_file file(sf_open_virtual(&io, SFM_READ, &info, &source));
+    if (!file.get()) why_not = sf_strerror(nullptr);
     return file;
 }
 
@@ -152,20 +153,6 @@ std::optional<audio_features> read_audio_bytes(std::string_view bytes, const std
     return frames_of(file.get(), info, name);
 }
 
-namespace {
-
-// Whether the first bytes of a file are plain ASCII text. Every audio format
-// begins with binary header fields or samples within that much, so such a
-// file is not asked of libsndfile, which is then not loaded for the text
-// files that korvid replaces on every run.
-bool starts_as_text(int fd) {
-    char head[4096];
-    const ssize_t got = ::pread(fd, head, sizeof head, 0);
-    return got >= 0 && plain_text(std::string_view(head, std::size_t(got)));
-}
-
-}  // namespace
-
 bool holds_audio(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -175,9 +162,8 @@ bool holds_audio(const std::string& path) {
     } catch (const base::file_error&) {
         return false;  // what cannot be read is not refused for being audio
     }
-    if (starts_as_text(file->get())) return false;
     SF_INFO sound{};
-    const sound_file opened(sndfile().open_fd(file->get(), SFM_READ, &sound, SF_FALSE));
+    const sound_file opened(sf_open_fd(file->get(), SFM_READ, &sound, SF_FALSE));
     return opened.get() != nullptr;
 }
 

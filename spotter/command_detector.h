@@ -19,7 +19,7 @@ constexpr std::uint64_t frame_time = 100000;  // 100 ns units per frame (10 ms),
 // added in double precision in the order the templates are listed.
 struct word_sums {
     std::int64_t windows = 0;
-    base::huge_vector<double> values;  // values[word * windows + w]
+    huge_vector<double> values;  // values[word * windows + w]
 
     const double* of(std::size_t word) const { return values.data() + word * std::size_t(windows); }
 };

@@ -139,7 +139,7 @@ phased_speech phase_speech(const float* frames, std::int64_t count, int step, in
     out.per_phase = (count + step - 1) / step + 2 * dtw_lanes + longest / step + 1;
     const std::size_t per_phase = std::size_t(out.per_phase);
     const std::size_t bytes = std::size_t(step) * coefs_per_frame * per_phase * sizeof(double);
-    out.values = {static_cast<double*>(base::allocate_huge(bytes)), base::huge_free{bytes}};
+    out.values = {static_cast<double*>(allocate_huge(bytes)), huge_free{bytes}};
     out.finite = phase_elements(frames, count, step, out.values.get(), per_phase);
     return out;
 }

@@ -6,7 +6,7 @@
 // block of windows. Every value is bit-identical to the cell-by-cell
 // recurrence (single-precision running sum in the frame distance, double
 // candidate sums in a fixed order, float stores, strict minimum).
-#include "base/huge_pages.h"
+#include "spotter/huge_pages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +46,7 @@ struct phased_speech {
     std::int64_t per_phase = 0;  // elements of each phase, padding included
     // values[(p * 12 + k) * per_phase + m], in huge pages: written once,
     // then read by every match.
-    std::unique_ptr<double[], base::huge_free> values;
+    std::unique_ptr<double[], huge_free> values;
 
     const double* phase(int p) const { return values.get() + std::size_t(p) * 12 * std::size_t(per_phase); }
 };
@@ -57,7 +57,7 @@ phased_speech phase_speech(const float* frames, std::int64_t count, int step, in
 // Scratch space of the matcher, reused from call to call.
 struct dtw_workspace {
     std::vector<double> dist[2];
-    base::huge_vector<double> rows;
+    huge_vector<double> rows;
     std::vector<double> row_min[2];
     std::vector<unsigned char> decided;
     std::vector<double> floor;

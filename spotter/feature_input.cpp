@@ -1,28 +1,14 @@
 #include "spotter/feature_input.h"
 
+#include "base/descriptor_io.h"
 #include "base/input_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace spotter {
 namespace {
 
 using descriptor = base::InputDescriptor;
-
-// Appends what `fd` holds to `bytes`: up to `want` bytes, or all of it.
-void read_into(int fd, std::string& bytes, std::size_t want, const std::string& name) {
-    std::size_t limit = bytes.size() + want;
-    char block[1 << 16];
-    while (bytes.size() < limit) {
-        const ssize_t n = ::read(fd, block, std::min(sizeof block, limit - bytes.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw base::system_error("cannot read", name, errno);
-        if (n == 0) break;
-        bytes.append(block, std::size_t(n));
-    }
-}
 
 // What libsndfile gets to see of a pipe before the pipe is read whole: its
 // headers, however long their optional chunks.
@@ -39,7 +25,7 @@ loaded_features read_feature_file(const std::string& path, std::vector<std::stri
     const descriptor file(path);
     const std::int64_t file_bytes = regular_file_bytes(file.get(), path);
     std::string first;
-    read_into(file.get(), first, htk_header_bytes, name);
+    base::read_up_to(file.get(), first, htk_header_bytes, name);
     const bool audio_signature = has_audio_signature(first);
     if (!audio_signature && looks_like_htk_file(first, file_bytes))
         return {read_htk_rest(file.get(), first, file_bytes, name, warnings), std::nullopt};
@@ -52,9 +38,9 @@ loaded_features read_feature_file(const std::string& path, std::vector<std::stri
         // A pipe cannot seek, and libsndfile must: audio from a pipe is read
         // whole, but only once its first block opens as audio.
         std::string bytes = first;
-        read_into(file.get(), bytes, pipe_probe_bytes - bytes.size(), name);
+        base::read_up_to(file.get(), bytes, pipe_probe_bytes - bytes.size(), name);
         if (opens_as_audio(bytes, why_not)) {
-            read_into(file.get(), bytes, std::string::npos - bytes.size(), name);
+            base::read_up_to(file.get(), bytes, std::string::npos, name);
             audio = read_audio_bytes(bytes, name, why_not);
         }
     }

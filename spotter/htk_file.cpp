@@ -1,13 +1,12 @@
 #include "spotter/htk_file.h"
 
+#include "base/descriptor_io.h"
 #include "base/input_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace spotter {
 namespace {
@@ -69,18 +68,11 @@ void finish(feature_seq& seq, const htk_header& h, std::int64_t whole_frames, co
 
 using descriptor = base::InputDescriptor;
 
-// Reads up to `want` bytes, fewer only at the end of the file.
+// Up to `want` bytes, fewer only at the end of the file.
 std::string read_up_to(int fd, std::size_t want, const std::string& name) {
-    std::string bytes(want, '\0');
-    std::size_t got = 0;
-    while (got < want) {
-        const ssize_t n = ::read(fd, bytes.data() + got, want - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw base::system_error("cannot read", name, errno);
-        if (n == 0) break;
-        got += std::size_t(n);
-    }
-    bytes.resize(got);
+    std::string bytes;
+    bytes.reserve(want);
+    base::read_up_to(fd, bytes, want, name);
     return bytes;
 }
 

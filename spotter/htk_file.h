@@ -9,7 +9,7 @@
 // and only the bytes the header promises are read, so memory follows the
 // real size of the file, never an untrusted count.
 #include "base/byte_order.h"
-#include "base/huge_pages.h"
+#include "spotter/huge_pages.h"
 #include "base/messages.h"
 
 #include <cstdint>
@@ -35,7 +35,7 @@ struct htk_header {
 
 // Coefficients of frames, in huge pages once they are large: speech is
 // written once and read by every match.
-using frame_values = base::huge_vector<float>;
+using frame_values = huge_vector<float>;
 
 // A frame sequence; coefficient k of frame f lies at coefs[f * 12 + k].
 struct feature_seq {
@@ -66,6 +66,12 @@ bool plain_text(std::string_view bytes);
 
 // HTK's name of a parameter kind with its qualifiers: "MFCC_0_D_A", "USER".
 std::string htk_kind_name(std::uint16_t parm_kind);
+
+// What is wrong with the header at the start of `first_bytes` (at least its
+// 12 bytes) for a file of `file_bytes` bytes, header included (-1: size not
+// known in advance); empty when the matcher can use its frames and the file
+// can hold anything like its frame count.
+std::string htk_header_problem(std::string_view first_bytes, std::int64_t file_bytes);
 
 // The header at the start of `first_bytes` (at least its 12 bytes), checked
 // against a file of `file_bytes` bytes, header included (-1: size not known

@@ -46,32 +46,29 @@ std::string htk_kind_name(std::uint16_t parm_kind) {
     return name;
 }
 
-htk_header checked_htk_header(std::string_view first_bytes, std::int64_t file_bytes, std::string_view name) {
+std::string htk_header_problem(std::string_view first_bytes, std::int64_t file_bytes) {
     const htk_header h = parse(first_bytes);
     if (h.samp_size < htk_frame_bytes || h.samp_size % 4 != 0)
-        refuse(name, first_bytes,
-               "parameter kind " + htk_kind_name(h.parm_kind) + " with sampSize " + std::to_string(h.samp_size) +
-                   ": korvid needs frames of at least 12 four-byte values (sampSize 48 or more, a multiple of 4)");
-    if (h.samples < 0)
-        refuse(name, first_bytes, "negative frame count " + std::to_string(h.samples) + " in the header");
+        return "parameter kind " + htk_kind_name(h.parm_kind) + " with sampSize " + std::to_string(h.samp_size) +
+               ": korvid needs frames of at least 12 four-byte values (sampSize 48 or more, a multiple of 4)";
+    if (h.samples < 0) return "negative frame count " + std::to_string(h.samples) + " in the header";
     if (file_bytes >= 0) {
         const std::int64_t whole_frames = (file_bytes - htk_header_bytes) / h.samp_size;
         if (h.samples - whole_frames > htk_max_missing_frames)
-            refuse(name, first_bytes,
-                   "header announces " + std::to_string(h.samples) + " frames of " + std::to_string(h.samp_size) +
-                       " bytes but the file holds only " + std::to_string(whole_frames));
+            return "header announces " + std::to_string(h.samples) + " frames of " + std::to_string(h.samp_size) +
+                   " bytes but the file holds only " + std::to_string(whole_frames);
     }
-    return h;
+    return {};
+}
+
+htk_header checked_htk_header(std::string_view first_bytes, std::int64_t file_bytes, std::string_view name) {
+    const std::string problem = htk_header_problem(first_bytes, file_bytes);
+    if (!problem.empty()) refuse(name, first_bytes, problem);
+    return parse(first_bytes);
 }
 
 bool looks_like_htk_file(std::string_view first_bytes, std::int64_t file_bytes) {
-    if (first_bytes.size() < std::size_t(htk_header_bytes)) return false;
-    try {
-        checked_htk_header(first_bytes, file_bytes, "");
-        return true;
-    } catch (const htk_error&) {
-        return false;
-    }
+    return first_bytes.size() >= std::size_t(htk_header_bytes) && htk_header_problem(first_bytes, file_bytes).empty();
 }
 
 }  // namespace spotter

@@ -1,11 +1,13 @@
 #include "spotter/result_file.h"
 
+#include "base/descriptor_io.h"
+#include "base/input_file.h"
 #include "base/output_file.h"
 #include "spotter/audio_input.h"
 #include "spotter/htk_file.h"
 
-#include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace spotter {
 namespace {
@@ -15,11 +17,11 @@ namespace {
 // wait for their data.
 bool holds_htk_parameters(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    std::ifstream in(path, std::ios::binary);
-    char first[htk_header_bytes];
-    in.read(first, sizeof first);
-    return looks_like_htk_file(std::string_view(first, std::size_t(in.gcount())), std::int64_t(info.st_size));
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(path.c_str(), R_OK) != 0) return false;
+    const base::InputDescriptor file(path);
+    std::string first;
+    base::read_up_to(file.get(), first, htk_header_bytes, path);
+    return looks_like_htk_file(first, std::int64_t(info.st_size));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ constexpr int window_step = 5;  // frames between successive window starts
 
 struct window_scores {
     int templates = 0;
-    base::huge_vector<float> values;  // window-major: values[w * templates + k]
+    huge_vector<float> values;  // window-major: values[w * templates + k]
 
     std::int64_t windows() const { return templates ? std::int64_t(values.size()) / templates : 0; }
     float at(std::int64_t w, int k) const { return values[std::size_t(w) * templates + k]; }

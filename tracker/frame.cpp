@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "tracker/frame.h"
 
 #include <opencv2/imgproc.hpp>
 

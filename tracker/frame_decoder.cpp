@@ -1,6 +1,6 @@
-#include "frame_decoder.h"
+#include "tracker/frame_decoder.h"
 
-#include "frame.h"
+#include "tracker/frame.h"
 
 namespace tracker {
 namespace {

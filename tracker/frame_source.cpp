@@ -1,7 +1,7 @@
-#include "frame_source.h"
+#include "tracker/frame_source.h"
 
-#include "frame.h"
-#include "frame_decoder.h"
+#include "tracker/frame.h"
+#include "tracker/frame_decoder.h"
 
 #include <cmath>
 

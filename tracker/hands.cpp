@@ -1,4 +1,4 @@
-#include "hands.h"
+#include "tracker/hands.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "kalman.h"
+#include "tracker/kalman.h"
 
 namespace tracker {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Everything lumeo keeps between calls: the run-wide model, filters, operator
 // session and click store, and the images and files of the current video.
-#include "frame_source.h"
-#include "tracker.h"
+#include "tracker/frame_source.h"
+#include "tracker/tracker.h"
 
 #include "base/output_file.h"
 #include "ui/operator.h"

@@ -2,8 +2,8 @@
 // one by a skin search, the right one from the operator's click (or both by
 // skin search, the operator only correcting), and writes their smoothed
 // positions and velocities to one feature file per video.
-#include "lumeo_state.h"
-#include "skin_samples.h"
+#include "tracker/lumeo_state.h"
+#include "tracker/skin_samples.h"
 
 #include "base/command_line.h"
 #include "base/file_roles.h"

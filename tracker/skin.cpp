@@ -1,4 +1,4 @@
-#include "skin.h"
+#include "tracker/skin.h"
 
 #include "base/byte_order.h"
 #include "base/messages.h"

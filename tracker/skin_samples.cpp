@@ -1,7 +1,7 @@
-#include "skin_samples.h"
+#include "tracker/skin_samples.h"
 
-#include "frame.h"
-#include "frame_source.h"
+#include "tracker/frame.h"
+#include "tracker/frame_source.h"
 
 #include "base/input_file.h"
 #include "base/messages.h"

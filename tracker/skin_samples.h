@@ -1,7 +1,7 @@
 #pragma once
 // A skin model of a lab's own: the chroma statistics of rectangles of skin
 // in its videos, measured on the images the tracker itself works on.
-#include "skin.h"
+#include "tracker/skin.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,6 +1,6 @@
-#include "skin_samples.h"
+#include "tracker/skin_samples.h"
 
-#include "frame_source.h"
+#include "tracker/frame_source.h"
 
 #include "base/messages.h"
 #include "ui/operator.h"

@@ -3,7 +3,7 @@
 // the benchmark: square skin-coloured hands moving in straight lines over a
 // green background, stored losslessly (FFV1 in AVI) so that every decoded
 // frame is exactly the frame that was drawn.
-#include "skin.h"
+#include "tracker/skin.h"
 
 #include "base/messages.h"
 #include "base/output_file.h"
@@ -36,6 +36,8 @@ struct video_plan {
     // Each skin pixel's channels vary by up to this much, the same in every
     // run, so that a skin model can be measured from the hands.
     int skin_noise = 0;
+    // Lossless by default; "MJPG" for a video as cameras write it.
+    std::string codec = "FFV1";
 };
 
 // The sample video of the demo: two hands with a grain of skin texture
@@ -87,9 +89,11 @@ inline void write_video(const std::string& path, const video_plan& plan) {
     file.release_descriptor();
     const std::string temporary = file.writing_path().string();
     {
-        cv::VideoWriter writer(temporary, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('F', 'F', 'V', '1'), plan.fps,
+        const std::string& c = plan.codec;
+        if (c.size() != 4) throw base::file_error("cannot write " + path + ": codec '" + c + "' is not a FOURCC");
+        cv::VideoWriter writer(temporary, cv::CAP_FFMPEG, cv::VideoWriter::fourcc(c[0], c[1], c[2], c[3]), plan.fps,
                                plan.size);
-        if (!writer.isOpened()) throw base::file_error("cannot write " + path + ": FFmpeg cannot write FFV1 in it");
+        if (!writer.isOpened()) throw base::file_error("cannot write " + path + ": FFmpeg cannot write " + c + " in it");
         cv::Mat image;
         for (int k = 0; k < plan.frames; ++k) {
             draw_frame(plan, k, image);

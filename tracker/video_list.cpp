@@ -1,4 +1,4 @@
-#include "video_list.h"
+#include "tracker/video_list.h"
 
 #include "base/input_file.h"
 #include "base/messages.h"

@@ -1,4 +1,4 @@
-#include "lumeo_state.h"
+#include "tracker/lumeo_state.h"
 
 #include <cmath>
 

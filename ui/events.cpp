@@ -1,4 +1,4 @@
-#include "events.h"
+#include "ui/events.h"
 
 #include "base/input_file.h"
 #include "base/messages.h"

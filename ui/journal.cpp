@@ -1,5 +1,6 @@
-#include "journal.h"
+#include "ui/journal.h"
 
+#include "base/descriptor_io.h"
 #include "base/messages.h"
 #include "base/output_file.h"
 
@@ -97,17 +98,7 @@ void journal::create_dated(const fs::path& folder, std::string_view prefix, std:
                            ": " + std::to_string(max_names_per_second) + " journals of that second exist");
 }
 
-void journal::write_out(std::string_view data) {
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t put = ::write(fd_, data.data() + written, data.size() - written);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            throw base::system_error("cannot write journal", path_, errno);
-        }
-        written += static_cast<std::size_t>(put);
-    }
-}
+void journal::write_out(std::string_view data) { base::write_all(fd_, data, "cannot write journal", path_); }
 
 void journal::sync() {
     if (regular_ && ::fdatasync(fd_) != 0) throw base::system_error("cannot write journal", path_, errno);

@@ -1,4 +1,4 @@
-#include "operator.h"
+#include "ui/operator.h"
 
 #include <opencv2/highgui.hpp>
 #include <opencv2/imgproc.hpp>

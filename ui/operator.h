@@ -2,8 +2,8 @@
 // The operator layer shared by the interactive programs: the window "Test",
 // its keys and its clicks, either live from a HighGUI window or replayed
 // from an event file, optionally journalled to a file as they happen.
-#include "events.h"
-#include "journal.h"
+#include "ui/events.h"
+#include "ui/journal.h"
 
 #include <opencv2/core.hpp>
 

@@ -108,13 +108,14 @@ inline RunResult run(const fs::path& dir, const std::string& program, const std:
     return run_shell(dir, command, stdin_text);
 }
 
-// Runs `program` under strace so that it is killed by SIGKILL when it enters
-// the `nth` call of `syscall` (for example "rename", or "write" with n = 2).
-// The result's signal is 9 when the kill happened.
+// Runs `program` so that it is killed by SIGKILL when it enters the `nth`
+// call of `syscall` (for example "rename", or "write" with n = 2), by
+// kill_at, which stops the program only at that call. The result's signal
+// is 9 when the kill happened.
 inline RunResult run_killed_at(const fs::path& dir, const std::string& syscall, int nth, const std::string& program,
                                const std::vector<std::string>& args = {}) {
-    std::string command = "strace -f -qq -o /dev/null -e trace=" + syscall + " -e inject=" + syscall +
-                          ":signal=KILL:when=" + std::to_string(nth) + " " + shell_quote(program);
+    std::string command = shell_quote(KILL_AT_PATH) + " " + syscall + " " + std::to_string(nth) + " " +
+                          shell_quote(program);
     for (const auto& a : args) {
         command += ' ';
         command += shell_quote(a);

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -18,23 +16,6 @@ using namespace base::testing;
 namespace fs = std::filesystem;
 
 const std::string writer = WRITE_OUTPUT_PATH;
-
-std::uint64_t free_bytes(const fs::path& path) {
-    struct statvfs info {};
-    if (::statvfs(path.c_str(), &info) != 0) return 0;
-    return std::uint64_t{info.f_bavail} * info.f_frsize;
-}
-
-// Whether `condition` holds within `limit`, asked every few milliseconds.
-template <typename Condition>
-bool soon(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 TEST(OutputFile, ReplacesARegularFileAndLeavesNoTemporary) {
     ScratchDir dir;
@@ -150,53 +131,6 @@ TEST(OutputFile, AFullDiskIsAnErrorAndTheEarlierFileStays) {
     EXPECT_EQ(folder_entries(disk.path()), std::vector<std::string>{"out"});
 }
 
-// A big replaced file is freed by a helper process after the run; its space
-// must come back, or the third run of three would find the disk full.
-TEST(OutputFile, AReplacedBigFileIsFreedSoonAfterTheRun) {
-    SmallDisk disk(10 << 20);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    const std::string block(4096, 'x');  // 1024 of them: 4 MB, over the helper's threshold
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        const RunResult r = run(disk.path(), writer, {"out", block, "1024"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(soon([&] { return free_bytes(disk.path()) > (5 << 20); })) << free_bytes(disk.path());
-    }
-    EXPECT_EQ(fs::file_size(disk / "out"), std::uintmax_t{4} << 20);
-    EXPECT_EQ(folder_entries(disk.path()), std::vector<std::string>{"out"});
-}
-
-// The helper holds none of the program's descriptors: a caller reading its
-// output to the end is not kept waiting while the helper lives on (here held
-// up by strace for 3 s before it exits; only the helper ends with exit(),
-// every process of ours with exit_group()).
-TEST(OutputFile, ACallerReadingTheOutputDoesNotWaitForTheHelper) {
-    if (!strace_available()) GTEST_SKIP() << "strace is missing";
-    using clock = std::chrono::steady_clock;
-    ScratchDir dir;
-    write_file(dir / "out", std::string(3 << 20, 'o'));
-    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    const std::string command = "cd " + shell_quote(dir.path().string()) +
-                                " && strace -f -qq -o /dev/null -e trace=exit -e inject=exit:delay_enter=3000000 "
-                                "sh -c 'exec \"$0\" \"$@\" >pipe 2>&1' " +
-                                shell_quote(writer) + " out new";
-    const auto start = clock::now();
-    std::thread runner([&] { std::system(command.c_str()); });
-    const int fd = ::open((dir / "pipe").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    char byte;
-    while (::read(fd, &byte, 1) > 0) {
-    }
-    const auto end_of_file = clock::now() - start;
-    ::close(fd);
-    runner.join();
-    const auto whole_run = clock::now() - start;
-    EXPECT_GE(whole_run, std::chrono::seconds(3)) << "the helper was not held up: was there one?";
-    EXPECT_LT(end_of_file, std::chrono::milliseconds(2000));
-    EXPECT_EQ(read_file(dir / "out"), "new");
-    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"out", "pipe"}));
-}
-
 TEST(OutputFile, AKilledRunLeavesTheEarlierFileAndTheNextRunClearsItsTemporary) {
     if (!strace_available()) GTEST_SKIP() << "strace is missing";
     for (const char* call : {"write", "fsync", "rename"}) {
@@ -212,33 +146,31 @@ TEST(OutputFile, AKilledRunLeavesTheEarlierFileAndTheNextRunClearsItsTemporary) 
     }
 }
 
-TEST(OutputFile, RestartDropsWhatWasWrittenUnlessItHasGoneOut) {
-    ScratchDir dir;
-    write_file(dir / "out", "old");
-    {
-        base::OutputFile out(dir / "out");
-        out.write(std::string(3 << 20, 'x'));
-        out.buffer() += "held";
-        out.restart();
-        out.buffer() += "new";
-        out.commit();
-    }
-    EXPECT_EQ(read_file(dir / "out"), "new");
-    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"out"});
-
-    base::OutputFile device("/dev/null");  // written in place
-    device.buffer() += "held";
-    EXPECT_NO_THROW(device.restart());
-    device.write("gone out");
-    EXPECT_THROW(device.restart(), base::file_error);
-}
-
 TEST(OutputFile, AnotherRunsTemporaryIsLeftAlone) {
     ScratchDir dir;
     const fs::path live = base::temporary_name(dir / "out", ::getppid());  // a process that runs
     write_file(live, "someone else's");
     base::write_file(dir / "out", "mine");
     EXPECT_TRUE(fs::exists(live));
+}
+
+// ".<pid>.<name>" would be too long for the folder: the temporary takes a
+// shorter name, keeps the extension, and the output is written as any other.
+TEST(OutputFile, ANameNearTheLengthLimitIsWrittenLikeAnyOther) {
+    ScratchDir dir;
+    const long limit = ::pathconf(dir.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 16);
+    const std::string name = std::string(static_cast<std::size_t>(limit) - 4, 'n') + ".avi";
+    write_file(dir / name, "old");
+    {
+        base::OutputFile out(dir / name);
+        EXPECT_EQ(out.writing_path().extension(), ".avi");
+        EXPECT_LE(out.writing_path().filename().string().size(), static_cast<std::size_t>(limit));
+        out.write("new");
+        out.commit();
+    }
+    EXPECT_EQ(read_file(dir / name), "new");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{name});
 }
 
 TEST(OutputFile, DashIsStandardOutput) {

@@ -5,7 +5,7 @@
 // alone is the floor. Each side runs five times, in turns, and the best
 // counts, so that other work on a shared machine disturbs the figure little.
 // Processor times (user + system, all threads) are printed beside them.
-#include "busy_input.h"
+#include "renderer/busy_input.h"
 
 #include "base/command_line.h"
 #include "base/messages.h"

@@ -49,7 +49,8 @@ void write_bench_data(const std::filesystem::path& dir) {
         vocabulary += std::string(words[c]) + " 5000 ../" + template_files[2 * c] + " ../" + template_files[2 * c + 1] +
                       "\n";
     for (int w = 3; w < 20; ++w) {
-        const std::string name = "W" + std::to_string(w);
+        std::string name(1, 'W');  // not "W" + ...: GCC 12 warns falsely of overlapping copies
+        name += std::to_string(w);
         const int* pair = lengths[w % 3];
         const auto first = noise_frames(gen, pair[0]);
         write_htk_file(dir / "vocab20" / (name + "a.mfc"), first);

@@ -1,9 +1,10 @@
-// lumeo_bench_data DIR FRAMES: a FRAMES-long 640x480 video of two moving
+// lumeo_bench_data DIR FRAMES [CODEC]: a FRAMES-long 640x480 video (FFV1,
+// or CODEC: MJPG) of two moving
 // hands in DIR/videos, its list and skin model, DIR/events.txt that clicks
 // the right hand in every frame and DIR/assist.events, an assisted session
 // in which every frame is accepted as measured.
-#include "synthetic_video.h"
-#include "video_list.h"
+#include "tracker/synthetic_video.h"
+#include "tracker/video_list.h"
 
 #include "base/command_line.h"
 #include "base/messages.h"
@@ -17,13 +18,14 @@
 
 namespace {
 
-void write_bench_data(const std::filesystem::path& dir, int frames) {
+void write_bench_data(const std::filesystem::path& dir, int frames, const std::string& codec) {
     namespace synthetic = tracker::synthetic;
     std::filesystem::create_directories(dir / "videos");
     synthetic::video_plan plan;
     plan.size = {640, 480};
     plan.frames = frames;
     plan.hand_side = 60;
+    plan.codec = codec;
     // Hands that stand still stay in the picture however long the video is.
     const synthetic::hand_path left{{200, 300}, {0, 0}};
     const synthetic::hand_path right{{440, 240}, {0, 0}};
@@ -51,10 +53,11 @@ void write_bench_data(const std::filesystem::path& dir, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    base::CommandLine command_line("lumeo_bench_data", "DIR FRAMES",
-                                   "Writes lumeo's benchmark: a FRAMES-long 640x480 video in DIR/videos,\n"
-                                   "its list, the skin model, DIR/events.txt and DIR/assist.events.");
-    command_line.positionals(2);
+    base::CommandLine command_line("lumeo_bench_data", "DIR FRAMES [CODEC]",
+                                   "Writes lumeo's benchmark: a FRAMES-long 640x480 video in DIR/videos\n"
+                                   "(FFV1, or the FOURCC CODEC), its list, the skin model, DIR/events.txt\n"
+                                   "and DIR/assist.events.");
+    command_line.positionals(3);
     if (const auto status = command_line.parse(argc, argv)) return *status;
     const auto& args = command_line.positional_args();
     if (args.size() < 2) return command_line.usage_failure("DIR and FRAMES are needed");
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
         return command_line.usage_failure("FRAMES must be a whole number from 1 to 1000000, not '" +
                                           base::printable(args[1]) + "'");
     try {
-        write_bench_data(args[0], static_cast<int>(*frames));
+        write_bench_data(args[0], static_cast<int>(*frames), args.size() > 2 ? args[2] : "FFV1");
     } catch (const std::exception& e) {
         std::cerr << "lumeo_bench_data: " << e.what() << "\n";
         return base::exit_failure;

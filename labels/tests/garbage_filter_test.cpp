@@ -1,8 +1,7 @@
 #include "labels/garbage_filter.h"
 
-#include "base/output_file.h"
 #include "base/testing/test_support.h"
-#include "label_fixtures.h"
+#include "labels/tests/label_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -65,23 +64,6 @@ TEST(GarbageFilter, AgreesWithThePlainFilter) {
         accepted += fast.has_value();
     }
     EXPECT_GT(accepted, 300) << "too few accepted inputs to compare outputs";
-}
-
-TEST(GarbageFilter, StreamingIntoAFileGivesTheSameText) {
-    std::string input = "#!MLF!#\n\"*/a.rec\"\n";
-    for (int i = 0; i < 200000; ++i)
-        input += std::to_string(i * 10) + " " + std::to_string(i * 10 + 10) + (i % 3 ? " word -5.5\n" : " silence\n");
-    input += ".\n\"*/b.rec\"\n0 1 tail\n.\n";
-    base::testing::ScratchDir dir;
-    {
-        base::OutputFile out(dir / "out.mlf");
-        filter_garbage_and_silence(input, "in.mlf", out);
-        out.commit();
-    }
-    const std::string streamed = base::testing::read_file(dir / "out.mlf");
-    EXPECT_GT(streamed.size(), 2u << 20) << "several blocks written";
-    EXPECT_TRUE(streamed.starts_with("#!MLF!#\n\"*/a.rec\"\n10 20 word -5.5\n")) << "own patterns when several";
-    EXPECT_EQ(streamed, filtered(input));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <sys/statvfs.h>
 
 #include "base/testing/test_support.h"
-#include "label_fixtures.h"
+#include "labels/tests/label_fixtures.h"
 #include "labels/garbage_filter.h"
 #include "labels/textgrid.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "label_fixtures.h"
+#include "labels/tests/label_fixtures.h"
 
 namespace labels {
 namespace {

@@ -1,8 +1,8 @@
 #include "spotter/command_detector.h"
 #include "spotter/window_scores.h"
 
-#include "literal_spotter.h"
-#include "planted_speech.h"
+#include "spotter/literal_spotter.h"
+#include "spotter/tests/planted_speech.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "spotter/dtw.h"
 
-#include "literal_spotter.h"
-#include "random_frames.h"
+#include "spotter/literal_spotter.h"
+#include "spotter/tests/random_frames.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "spotter/templates.h"
 
 #include "base/testing/test_support.h"
-#include "literal_spotter.h"
-#include "planted_speech.h"
+#include "spotter/literal_spotter.h"
+#include "spotter/tests/planted_speech.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "base/testing/test_support.h"
 #include "labels/label_file.h"
 #include "labels/textgrid.h"
-#include "literal_spotter.h"
-#include "planted_speech.h"
-#include "random_frames.h"
+#include "spotter/literal_spotter.h"
+#include "spotter/tests/planted_speech.h"
+#include "spotter/tests/random_frames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "frame_source.h"
-#include "synthetic_video.h"
+#include "tracker/frame_source.h"
+#include "tracker/synthetic_video.h"
 
 #include "base/testing/test_support.h"
 

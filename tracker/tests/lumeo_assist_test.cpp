@@ -1,7 +1,7 @@
 // lumeo's assisted mode, undo, CSV and skin model maker, run headless from
 // event files as a user runs them.
-#include "synthetic_video.h"
-#include "tracker.h"
+#include "tracker/synthetic_video.h"
+#include "tracker/tracker.h"
 
 #include "base/testing/test_support.h"
 #include "ui/events.h"

@@ -3,8 +3,8 @@
 // names things that are not videos, a model that is no model, a session
 // resumed from its journal, a journal that does not fit the run and two runs
 // on one folder.
-#include "synthetic_video.h"
-#include "tracker.h"
+#include "tracker/synthetic_video.h"
+#include "tracker/tracker.h"
 
 #include "base/testing/test_support.h"
 #include "ui/events.h"

@@ -1,4 +1,4 @@
-#include "tracker.h"
+#include "tracker/tracker.h"
 
 #include "base/testing/test_support.h"
 

@@ -1,9 +1,9 @@
-#include "base/huge_pages.h"
+#include "spotter/huge_pages.h"
 
 #include <cstdlib>
 #include <sys/mman.h>
 
-namespace base {
+namespace spotter {
 namespace {
 
 constexpr std::size_t huge_page = std::size_t(2) << 20;
@@ -30,4 +30,4 @@ void free_huge(void* p, std::size_t bytes) noexcept {
     else std::free(p);
 }
 
-}  // namespace base
+}  // namespace spotter

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-namespace base {
+namespace spotter {
 
 // Requests of at least this many bytes go to huge pages.
 constexpr std::size_t huge_page_threshold = std::size_t(128) << 10;
@@ -46,4 +46,4 @@ struct huge_page_allocator {
 template <typename T>
 using huge_vector = std::vector<T, huge_page_allocator<T>>;
 
-}  // namespace base
+}  // namespace spotter
