@@ -1,5 +1,6 @@
 // The tracker's video list, the feature file path made from each entry, the
-// check that no two entries write one file, and the list's own writer.
+// check that no two entries write one file or another entry's video, and the
+// list's own writer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& entry : entries) tracker::feature_path("videos", entry);
         std::istringstream again(tracker::format_video_list(entries));
         if (tracker::read_video_list(again, "again") != entries) std::abort();
-        tracker::check_feature_files("list.txt", "fuzz-videos-nonexistent", entries);
+        base::file_roles files;
+        tracker::declare_list_files(files, "fuzz-videos-nonexistent", entries, true);
+        base::refuse_overlaps(files);
     } catch (const std::runtime_error&) {
     }
     return 0;

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "base/command_line.h"
+#include "base/file_roles.h"
 #include "base/input_file.h"
 #include "base/numbers.h"
 #include "base/output_file.h"
+#include "base/standard_streams.h"
 #include "labels/annotation.h"
 #include "labels/corpus_list.h"
 #include "labels/label_file.h"
@@ -109,11 +111,12 @@ std::optional<std::pair<std::string, std::string>> read_fixed_inputs() {
 }
 
 // An output must not be one of the files read: writing it would lose that file.
-void check_output(const std::string& output, const std::vector<std::pair<std::string, fs::path>>& inputs) {
-    std::error_code error;
-    for (const auto& [what, path] : inputs)
-        if (fs::equivalent(output, path, error))
-            throw base::file_error("output " + output + " is " + what + " " + path.string());
+void check_output(const std::string& role, const std::string& output,
+                  const std::vector<std::pair<std::string, fs::path>>& inputs) {
+    base::file_roles files;
+    for (const auto& [what, path] : inputs) base::add_input(files, what, path);
+    base::add_output(files, role, output);
+    base::refuse_overlaps(files);
 }
 
 // Says once when a base tier is merged by label rather than by position.
@@ -176,8 +179,8 @@ std::string merge_corpus(const Options& opt, const std::optional<Window>& window
             throw labels::format_error(opt.list + ": line " + std::to_string(e.line) + " (" + e.name +
                                        "): " + error.what());
         }
-        inputs.push_back({"the base of " + e.name, e.base.file});
-        inputs.push_back({"the fill of " + e.name, e.fill.file});
+        inputs.push_back({"base tier of " + e.name, e.base.file});
+        inputs.push_back({"fill tier of " + e.name, e.fill.file});
         std::string lines;
         append_lines(lines, records, window);
         labels::append_named_list(text, e.name, lines, i + 1 == entries.size());
@@ -219,9 +222,9 @@ int write_textgrids(const Options& opt, std::FILE* console) {
         return labels::cannot_open("quorral", e, console);
     }
     try {
-        for (const auto& file : files) check_output(file.first, {{"the label file", opt.to_textgrid}});
+        for (const auto& file : files) check_output("TextGrid", file.first, {{"label file", opt.to_textgrid}});
     } catch (const std::exception& e) {
-        return labels::refused("quorral", e);
+        return labels::refused_overlap("quorral", e);
     }
     try {
         if (lists.size() > 1) fs::create_directories(opt.output);
@@ -235,6 +238,7 @@ int write_textgrids(const Options& opt, std::FILE* console) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::open_standard_streams("quorral", labels::failure_status);
     base::CommandLine cl("quorral", "[options] [START END]", description);
     Options opt;
     cl.option("--base", "FILE[:TIER]", "the base tier (instead of molvant.textgrid)", opt.base);
@@ -276,17 +280,17 @@ int main(int argc, char** argv) {
         } catch (const std::exception& e) {
             return labels::refused("quorral", e);
         }
-        inputs = {{"the fill tier's file", fill_file}, {"the base tier's file", base_file}};
+        inputs = {{"fill tier", fill_file}, {"base tier", base_file}};
     } else {
         try {
             if (!opt.list.empty()) {
-                inputs.push_back({"the list", opt.list});
+                inputs.push_back({"list", opt.list});
                 text = merge_corpus(opt, window, inputs);
             } else {
                 text = merge_chosen_tiers(opt, window);
-                inputs.push_back({"the base tier's file", labels::parse_tier_choice(opt.base).file});
+                inputs.push_back({"base tier", labels::parse_tier_choice(opt.base).file});
                 if (!opt.fill.empty())
-                    inputs.push_back({"the fill tier's file", labels::parse_tier_choice(opt.fill).file});
+                    inputs.push_back({"fill tier", labels::parse_tier_choice(opt.fill).file});
             }
         } catch (const labels::format_error& e) {
             return labels::refused("quorral", e);
@@ -296,9 +300,9 @@ int main(int argc, char** argv) {
     }
 
     try {
-        check_output(output, inputs);
+        check_output("label file", output, inputs);
     } catch (const std::exception& e) {
-        return labels::refused("quorral", e);
+        return labels::refused_overlap("quorral", e);
     }
     try {
         base::write_file(output, text);

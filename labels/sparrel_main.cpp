@@ -3,8 +3,10 @@
 #include <string>
 
 #include "base/command_line.h"
+#include "base/file_roles.h"
 #include "base/input_file.h"
 #include "base/output_file.h"
+#include "base/standard_streams.h"
 #include "labels/garbage_filter.h"
 #include "labels/tool_status.h"
 
@@ -24,6 +26,7 @@ constexpr const char* description =
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::open_standard_streams("sparrel", labels::failure_status);
     base::CommandLine cl("sparrel", "[options] INPUT OUTPUT", description);
     labels::FilterSettings settings;
     cl.option("--drop", "LABEL[,LABEL...]",
@@ -38,6 +41,14 @@ int main(int argc, char** argv) {
     const std::string& input_file = cl.positional_args()[0];
     const std::string& output_file = cl.positional_args()[1];
     std::FILE* const console = labels::console_for(output_file);
+    try {
+        base::file_roles files;
+        base::add_input(files, "input", input_file).replaceable = true;  // OUTPUT may be INPUT
+        base::add_output(files, "output", output_file);
+        base::refuse_overlaps(files);
+    } catch (const std::exception& e) {
+        return labels::refused_overlap("sparrel", e);
+    }
 
     std::string input;
     try {

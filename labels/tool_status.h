@@ -46,4 +46,11 @@ inline int refused(std::string_view program, const std::exception& e) {
     return failure_status;
 }
 
+// An output that would replace an input: the reason, which says that nothing
+// was written, on stderr only (standard output may be that very file).
+inline int refused_overlap(std::string_view program, const std::exception& e) {
+    std::cerr << program << ": " << e.what() << '\n';
+    return failure_status;
+}
+
 }  // namespace labels

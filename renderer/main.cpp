@@ -15,6 +15,8 @@
 
 #include "base/messages.h"
 #include "base/output_file.h"
+#include "base/standard_streams.h"
+#include "labels/annotation.h"
 #include "labels/drop_set.h"
 #include "ui/operator.h"
 
@@ -77,20 +79,26 @@ renderer::animation_inputs load_session(const renderer::session& recorded) {
 // other.
 void refuse_outputs_among_inputs(const renderer::options& opts, std::size_t label_count) {
     using namespace renderer;
-    std::vector<std::filesystem::path> inputs =
-        opts.session() ? session_files(sources_of(opts)) : classic_inputs(label_count);
-    if (!opts.beside.empty()) inputs.emplace_back(opts.beside);
-    std::vector<run_output> outputs = {{start_frames_file, start_frames_file},
-                                       {opts.output, "the video to " + opts.output}};
+    std::vector<run_file> inputs;
+    if (opts.session()) {
+        inputs.push_back({"gesture labels", labels::parse_tier_choice(opts.labels).file});
+        inputs.push_back({"feature file", opts.features});
+        if (opts.head) inputs.push_back({"head movement tier", labels::parse_tier_choice(*opts.head).file});
+    } else {
+        inputs = classic_inputs(label_count);
+    }
+    if (!opts.beside.empty()) inputs.push_back({"source video", opts.beside});
+    std::vector<run_file> outputs = {{"start frame file", start_frames_file}, {"video", opts.output}};
     if (!opts.save_inputs.empty())
         for (const std::filesystem::path& saved : classic_input_paths(opts.save_inputs, label_count))
-            outputs.push_back({saved, saved.string() + " (--save-inputs)"});
-    refuse_overlaps(outputs, inputs);
+            outputs.push_back({"saved input", saved});
+    refuse_inputs_as_outputs(inputs, outputs);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::open_standard_streams("feltra");
     using namespace renderer;
     options opts;
     if (const auto status = parse_options(argc, argv, opts)) return *status;

@@ -4,6 +4,8 @@
 #include "renderer/recognition_output.h"
 #include "renderer/trajectories.h"
 
+#include "base/file_roles.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,11 +18,6 @@ namespace renderer {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool same_place(const fs::path& a, const fs::path& b) {
-    std::error_code ignored;
-    return base::same_file(a, b) || fs::weakly_canonical(a, ignored) == fs::weakly_canonical(b, ignored);
-}
 
 // fsync of a file that its writer has already closed; commit() then finds
 // nothing left to write and only renames.
@@ -36,21 +33,17 @@ void sync_to_disk(const base::OutputFile& file) {
 
 }  // namespace
 
-std::vector<fs::path> classic_inputs(std::size_t label_count) {
-    std::vector<fs::path> inputs = {head_movement_file, recognition_file};
-    for (std::size_t i = 0; i < label_count; ++i) inputs.emplace_back(trajectory_file_name(i));
+std::vector<run_file> classic_inputs(std::size_t label_count) {
+    std::vector<run_file> inputs = {{"head movement file", head_movement_file}, {"recognition output", recognition_file}};
+    for (std::size_t i = 0; i < label_count; ++i) inputs.push_back({"trajectory", trajectory_file_name(i)});
     return inputs;
 }
 
-void refuse_overlaps(const std::vector<run_output>& outputs, const std::vector<fs::path>& inputs) {
-    for (std::size_t o = 0; o < outputs.size(); ++o) {
-        std::vector<fs::path> others = inputs;
-        for (std::size_t earlier = 0; earlier < o; ++earlier) others.push_back(outputs[earlier].path);
-        for (const fs::path& other : others)
-            if (same_place(outputs[o].path, other))
-                throw base::file_error("cannot write " + outputs[o].described + ": it is " + other.string() +
-                                       ", which this run reads or writes");
-    }
+void refuse_inputs_as_outputs(const std::vector<run_file>& inputs, const std::vector<run_file>& outputs) {
+    base::file_roles files;
+    for (const run_file& f : inputs) base::add_input(files, f.role, f.path);
+    for (const run_file& f : outputs) base::add_output(files, f.role, f.path);
+    base::refuse_overlaps(files);
 }
 
 void commit_outputs(video_file& video, base::OutputFile& start_frames, const std::vector<std::int32_t>& frames) {

@@ -13,19 +13,19 @@
 
 namespace renderer {
 
-// An output of the run, and how messages name it ("the video to x.avi").
-struct run_output {
+// A file of the run and what it is, for messages ("trajectory", "video").
+struct run_file {
+    std::string role;
     std::filesystem::path path;
-    std::string described;
 };
 
-// Refuses an output that reaches the same file (links and hard links
-// followed) as one of the inputs or as an earlier output: it would replace
-// it. Throws base::file_error.
-void refuse_overlaps(const std::vector<run_output>& outputs, const std::vector<std::filesystem::path>& inputs);
+// Refuses an output that reaches one of the inputs or an earlier output
+// (links and hard links followed): it would replace it. Throws
+// base::file_error naming both.
+void refuse_inputs_as_outputs(const std::vector<run_file>& inputs, const std::vector<run_file>& outputs);
 
 // The classic inputs of `label_count` labels in the working directory.
-std::vector<std::filesystem::path> classic_inputs(std::size_t label_count);
+std::vector<run_file> classic_inputs(std::size_t label_count);
 
 // Writes the start frames into their file, brings both temporary files to
 // disk, then renames the video and start_frames.txt over their targets in

@@ -38,10 +38,4 @@ session read_session(const session_sources& sources) {
     return s;
 }
 
-std::vector<std::filesystem::path> session_files(const session_sources& sources) {
-    std::vector<std::filesystem::path> files = {labels::parse_tier_choice(sources.gestures).file, sources.features};
-    if (sources.head) files.push_back(labels::parse_tier_choice(*sources.head).file);
-    return files;
-}
-
 }  // namespace renderer

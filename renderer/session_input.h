@@ -24,7 +24,4 @@ struct session_sources {
 // name the file and the reason.
 session read_session(const session_sources& sources);
 
-// The files a session run reads, for the check against its outputs.
-std::vector<std::filesystem::path> session_files(const session_sources& sources);
-
 }  // namespace renderer

@@ -12,5 +12,6 @@ void make_renderer_samples(const std::filesystem::path& dir);
 void make_tracker_samples(const std::filesystem::path& dir);
 
 // The journal of a plain lumeo session on a generated video: keep the
-// proposal, then click the right hand in every tracked frame.
-std::string plain_tracker_events(const tracker::synthetic::video_plan& plan);
+// proposal, then click the right hand in every tracked frame. With an entry,
+// the journal names its mode and the list entry of its video.
+std::string plain_tracker_events(const tracker::synthetic::video_plan& plan, const std::string& entry = "");

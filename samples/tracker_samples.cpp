@@ -19,7 +19,7 @@ std::string line(const ui::operator_event& event) { return ui::format_event(even
 // hand once.
 std::string assisted_events(const tracker::synthetic::video_plan& plan) {
     const cv::Point left_at_20 = plan.hands[0].at(20) / 2;
-    std::string events = "# skin mask shown: go on\n" + line(ui::key_event(32)) +
+    std::string events = "# mode assist\n# video take1.avi\n# skin mask shown: go on\n" + line(ui::key_event(32)) +
                          "# proposal shown: keep it with space\n" + line(ui::key_event(32)) +
                          "# each frame waited --pace ms and was accepted as measured: key -1\n";
     for (int k = 0; k < 10; ++k) events += line(ui::key_event(-1));
@@ -58,9 +58,10 @@ void write_session_labels(const std::filesystem::path& dir, const tracker::synth
 
 // The plain mode: keep the proposal, click the right hand in every tracked
 // frame, close the video.
-std::string plain_tracker_events(const tracker::synthetic::video_plan& plan) {
+std::string plain_tracker_events(const tracker::synthetic::video_plan& plan, const std::string& entry) {
     const tracker::synthetic::hand_path& right = plan.hands[1];
-    std::string events = "# skin mask shown: go on\n" + line(ui::key_event(32)) +
+    const std::string marks = entry.empty() ? "" : "# mode plain\n# video " + entry + "\n";
+    std::string events = marks + "# skin mask shown: go on\n" + line(ui::key_event(32)) +
                          "# proposal shown: keep it with space\n" + line(ui::key_event(32)) +
                          "# every tracked frame: click the right hand, then a key\n";
     for (int k = 0; k + 1 < plan.frames; ++k) {
@@ -80,7 +81,7 @@ void make_tracker_samples(const std::filesystem::path& dir) {
     synthetic::write_video((dir / "videos/take1.avi").string(), plan);
     synthetic::write_skin_model((dir / "statistics.bin").string());
     tracker::write_video_list((dir / "videos/list.txt").string(), {"take1.avi"});
-    base::write_file(dir / "events.txt", plain_tracker_events(plan));
+    base::write_file(dir / "events.txt", plain_tracker_events(plan, "take1.avi"));
     base::write_file(dir / "assist.events", assisted_events(plan));
     // Rectangles of skin on both hands in three frames, for --make-skin-model.
     std::string samples = "# VIDEO FRAME X Y W H (half-size image pixels)\n";

@@ -1,5 +1,6 @@
 #include "spotter/features_output.h"
 
+#include "base/file_roles.h"
 #include "base/input_file.h"
 #include "base/messages.h"
 #include "base/output_file.h"
@@ -16,8 +17,10 @@ std::string features_bytes(const feature_seq& frames) {
 }
 
 void write_features_file(const std::string& audio_path, const std::string& out) {
-    if (out != "-" && audio_path != "-" && base::same_file(out, audio_path))
-        throw base::file_error("output " + out + " is the audio file " + audio_path + "; nothing written");
+    base::file_roles files;
+    base::add_input(files, "audio file", audio_path);
+    base::add_output(files, "output", out);
+    base::refuse_overlaps(files);
     if (out != "-" && holds_audio(out))
         throw base::file_error("output " + out +
                                " is an audio file; arguments swapped? (korvid --features AUDIO OUT; nothing written)");

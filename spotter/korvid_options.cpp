@@ -56,8 +56,8 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
         "           reads (WAV, FLAC, AIFF, ...), turned into 12 cepstra every 10 ms;\n"
         "           templates may be either kind too\n"
         "  result   result file, '-' for standard output (default result); replaced\n"
-        "           only by a complete new file, never when it is the speech file, a\n"
-        "           template or itself an HTK parameter file");
+        "           only by a complete new file, never when it is one of the inputs\n"
+        "           (through links too) or itself an HTK parameter file or audio");
     cl.option("--templates", "DIR",
               "folder of left_real.mfc, left_real2.mfc, right_real.mfc,\nright_real2.mfc, straight_real.mfc and\n"
               "straight_real2.mfc (default: the working directory)",

@@ -6,9 +6,11 @@
 // outputs asked for: scores, label files, evaluation and sweep. A pooled
 // sweep reads score files of earlier runs instead of speech.
 #include "base/command_line.h"
+#include "base/file_roles.h"
 #include "base/input_file.h"
 #include "base/messages.h"
 #include "base/output_file.h"
+#include "base/standard_streams.h"
 #include "spotter/command_detector.h"
 #include "spotter/competition.h"
 #include "spotter/evaluation.h"
@@ -76,25 +78,22 @@ vocabulary read_vocabulary(const korvid_options& opt) {
     return read_vocabulary_file(opt.vocabulary);
 }
 
-// Every output against the inputs and the outputs before it.
+// Every file the run reads and writes, so that no output replaces an input
+// or another output; then each output against being speech itself.
 void check_outputs(const korvid_options& opt, const vocabulary& vocab) {
-    std::vector<std::string> template_paths;
-    std::vector<named_file> inputs = {{"the speech file", opt.speech}};
-    for (const vocabulary_template& t : vocab.templates) {
-        template_paths.push_back(t.path);
-        inputs.push_back({"the template", t.path});
-    }
-    check_result_target(opt.result, opt.speech, template_paths);
-    if (!opt.vocabulary.empty()) inputs.push_back({"the vocabulary", opt.vocabulary});
-    if (!opt.reference.empty()) inputs.push_back({"the reference", opt.reference});
-    std::vector<named_file> outputs = {{"result file", opt.result}};
-    for (const named_file& out : {named_file{"score file", opt.scores}, named_file{"label file", opt.mlf},
-                                  named_file{"TextGrid", opt.textgrid}, named_file{"sweep file", opt.sweep},
-                                  named_file{"evaluation file", opt.evaluation}}) {
-        if (out.path.empty()) continue;
-        check_output_target(out, inputs, outputs);
-        outputs.push_back(out);
-    }
+    base::file_roles files;
+    base::add_input(files, "speech file", opt.speech);
+    for (const vocabulary_template& t : vocab.templates) base::add_input(files, "template", t.path);
+    if (!opt.vocabulary.empty()) base::add_input(files, "vocabulary", opt.vocabulary);
+    if (!opt.reference.empty()) base::add_input(files, "reference", opt.reference);
+    base::add_output(files, "result file", opt.result);
+    for (const auto& [role, path] : {std::pair{"score file", &opt.scores}, std::pair{"label file", &opt.mlf},
+                                     std::pair{"TextGrid", &opt.textgrid}, std::pair{"sweep file", &opt.sweep},
+                                     std::pair{"evaluation file", &opt.evaluation}})
+        if (!path->empty()) base::add_output(files, role, *path);
+    base::refuse_overlaps(files);
+    for (const base::declared_file& out : files.outputs)
+        refuse_speech_as_output(out.role, out.path.string(), &out == &files.outputs.front());
 }
 
 // Tables go to standard output unless an output is written there.
@@ -131,13 +130,16 @@ void write_sweep(const korvid_options& opt, const std::vector<sweep_session>& se
 // --pool: the sessions' score files and references, swept together.
 void pooled_sweep(const korvid_options& opt, const vocabulary& vocab) {
     const std::vector<pool_entry> entries = read_pool_list(opt.pool);
-    std::vector<named_file> inputs = {{"the session list", opt.pool}};
-    if (!opt.vocabulary.empty()) inputs.push_back({"the vocabulary", opt.vocabulary});
+    base::file_roles files;
+    base::add_input(files, "session list", opt.pool);
+    if (!opt.vocabulary.empty()) base::add_input(files, "vocabulary", opt.vocabulary);
     for (const pool_entry& e : entries) {
-        inputs.push_back({"the score file", e.scores});
-        inputs.push_back({"the reference", e.reference});
+        base::add_input(files, "score file", e.scores);
+        base::add_input(files, "reference", e.reference);
     }
-    check_output_target({"sweep file", opt.sweep}, inputs, {});
+    base::add_output(files, "sweep file", opt.sweep);
+    base::refuse_overlaps(files);
+    refuse_speech_as_output("sweep file", opt.sweep, false);
     const pooled_sessions pool = read_pool(opt.pool, entries, vocab);
     std::FILE* report = report_stream(opt);
     write_sweep(opt, pool.sessions, vocab, report);
@@ -148,6 +150,7 @@ void pooled_sweep(const korvid_options& opt, const vocabulary& vocab) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::open_standard_streams("korvid");
     korvid_options opt;
     if (const auto status = parse_korvid_options(argc, argv, opt)) return *status;
     std::vector<std::string> warnings;

@@ -26,36 +26,13 @@ bool holds_htk_parameters(const std::string& path) {
 
 }  // namespace
 
-void check_result_target(const std::string& result, const std::string& speech,
-                         const std::vector<std::string>& templates) {
-    if (result == "-") return;
-    if (speech != "-" && base::same_file(result, speech))
-        throw base::file_error("result file " + result + " is the speech file " + speech + "; nothing written");
-    for (const std::string& t : templates)
-        if (base::same_file(result, t))
-            throw base::file_error("result file " + result + " is the template " + t + "; nothing written");
-    if (holds_htk_parameters(result))
-        throw base::file_error("result file " + result +
-                               " looks like an HTK parameter file; arguments swapped? (korvid SPEECH RESULT; "
-                               "nothing written)");
-    if (holds_audio(result))
-        throw base::file_error("result file " + result +
-                               " is an audio file; arguments swapped? (korvid SPEECH RESULT; nothing written)");
-}
-
-void check_output_target(const named_file& output, const std::vector<named_file>& inputs,
-                         const std::vector<named_file>& earlier_outputs) {
-    if (output.path == "-") return;
-    const std::string head = output.role + " " + output.path;
-    for (const named_file& in : inputs)
-        if (in.path != "-" && base::same_file(output.path, in.path))
-            throw base::file_error(head + " is " + in.role + " " + in.path + "; nothing written");
-    for (const named_file& out : earlier_outputs)
-        if (out.path != "-" && (out.path == output.path || base::same_file(output.path, out.path)))
-            throw base::file_error(head + " is also the " + out.role + "; nothing written");
-    if (holds_htk_parameters(output.path))
-        throw base::file_error(head + " looks like an HTK parameter file; nothing written");
-    if (holds_audio(output.path)) throw base::file_error(head + " is an audio file; nothing written");
+void refuse_speech_as_output(const std::string& role, const std::string& path, bool positional_result) {
+    if (path == "-") return;
+    const std::string head = role + " " + path;
+    const std::string tail =
+        positional_result ? "; arguments swapped? (korvid SPEECH RESULT; nothing written)" : "; nothing written";
+    if (holds_htk_parameters(path)) throw base::file_error(head + " looks like an HTK parameter file" + tail);
+    if (holds_audio(path)) throw base::file_error(head + " is an audio file" + tail);
 }
 
 void write_result_file(const std::string& path, const std::vector<detection>& detections) {

@@ -7,8 +7,10 @@
 #include "tracker/skin_samples.h"
 
 #include "base/command_line.h"
+#include "base/file_roles.h"
 #include "base/messages.h"
 #include "base/numbers.h"
+#include "base/standard_streams.h"
 
 #include <exception>
 #include <cstdio>
@@ -62,7 +64,9 @@ const char* const epilogue =
     "interrupted session, replay its journal: lumeo --replay DIR/lumeo-...events;\n"
     "the new journal then holds the whole session. A journal can be edited (one\n"
     "event a line, 'click X Y', 'rclick X Y' or 'key CODE', '#' comments; a\n"
-    "timed wait that ended without a key is 'key -1') and replayed.\n"
+    "timed wait that ended without a key is 'key -1') and replayed. Its lines\n"
+    "'# mode plain' (or assist) and '# video ENTRY' must fit the replaying run:\n"
+    "the same mode, the same entry where each video's events begin.\n"
     "\n"
     "Exit status: 0 when every listed video was tracked; 1 on an error or when a\n"
     "listed video was skipped; 2 on a bad command line.";
@@ -93,18 +97,35 @@ base::CommandLine::Setter whole_number(std::string name, int least, int most, in
     };
 }
 
+// The journal to replay and the one to record, when named.
+void declare_journals(base::file_roles& files, const ui::operator_options& session) {
+    if (!session.replay_file.empty()) base::add_input(files, "journal to replay", session.replay_file);
+    if (!session.record_file.empty()) base::add_output(files, "journal", session.record_file);
+}
+
 // The samples come from --samples, or from the operator, who drags
 // rectangles over the first frame of each listed video.
 int make_skin_model(options& opts) {
     std::vector<tracker::skin_sample> samples;
+    base::file_roles files;
     if (!opts.samples_file.empty()) {
         samples = tracker::read_skin_samples(opts.samples_file);
+        base::add_input(files, "samples file", opts.samples_file);
+        for (const tracker::skin_sample& sample : samples) base::add_input(files, "video", sample.video);
+        base::add_output(files, "skin model", opts.skin_model_out);
+        base::refuse_overlaps(files);
     } else {
         if (opts.operator_options.replay_file.empty() && !ui::display_available())
             throw std::runtime_error("no display to select skin in; give --samples FILE or --replay FILE");
         const std::string folder = tracker::as_folder(opts.folder);
         const auto entries = tracker::read_video_list(folder + "list.txt");
+        base::add_input(files, "video list", folder + "list.txt");
+        for (const std::string& entry : entries) base::add_input(files, "video", folder + entry);
+        declare_journals(files, opts.operator_options);
+        base::add_output(files, "skin model", opts.skin_model_out);
+        base::refuse_overlaps(files);
         ui::operator_options& session_options = opts.operator_options;
+        session_options.mode = "make-skin-model";
         if (!opts.no_record && session_options.record_file.empty()) {
             session_options.journal_folder = folder;
             session_options.journal_prefix = "lumeo";
@@ -135,6 +156,7 @@ int make_skin_model(options& opts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::open_standard_streams("lumeo");
     options opts;
     base::CommandLine command_line("lumeo", "[options]", description);
     command_line.option("--videos", "DIR", "folder of list.txt and the videos (default videos/)",
@@ -185,9 +207,15 @@ int main(int argc, char** argv) {
         state.model = tracker::read_skin_model(opts.skin_model_file);
         const std::string list = state.folder + "list.txt";
         const auto entries = tracker::read_video_list(list);
-        tracker::check_feature_files(list, state.folder, entries);
+        base::file_roles files;
+        base::add_input(files, "video list", list);
+        base::add_input(files, "skin model", opts.skin_model_file);
+        declare_journals(files, opts.operator_options);
+        tracker::declare_list_files(files, state.folder, entries, opts.tracking.csv);
+        base::refuse_overlaps(files);
 
         ui::operator_options& session_options = opts.operator_options;
+        session_options.mode = opts.tracking.assist ? "assist" : "plain";
         const bool dated_journal = !opts.no_record && session_options.record_file.empty() && !entries.empty();
         if (dated_journal) {
             session_options.journal_folder = state.folder;

@@ -17,7 +17,7 @@ std::vector<skin_sample> select_skin_samples(ui::operator_session& session, cons
         if (!open_frames(frames, video) || !frame_at(frames, 0, work_image))
             throw base::file_error(video + ": cannot read its first frame");
         close_frames(frames);
-        ui::note(session, "video " + entry);
+        ui::begin_video(session, entry);
         ui::set_title(session, std::string(ui::window_name) + " - " + entry +
                                    " - drag rectangles over skin; space or enter ends one, Esc ends the video");
         const cv::Rect image(0, 0, work_image.cols, work_image.rows);

@@ -4,11 +4,8 @@
 #include "base/messages.h"
 #include "base/output_file.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <sstream>
-#include <unordered_map>
 
 namespace tracker {
 
@@ -44,40 +41,22 @@ std::string feature_path(const std::string& folder, const std::string& entry) {
     return as_folder(folder) + entry.substr(0, entry.find('.')) + ".txt";
 }
 
-namespace {
-
-// One key per file: device and inode where it exists, otherwise the path
-// with its links followed and its "." and ".." resolved.
-std::string file_key(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0)
-        return "inode " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-    return "path " + base::follow_links(path).lexically_normal().string();
+std::string csv_path(const std::string& feature_path) {
+    return feature_path.substr(0, feature_path.size() - 4) + ".csv";
 }
 
-std::string quoted(const std::string& entry) { return "'" + base::printable(entry) + "'"; }
-
-}  // namespace
-
-void check_feature_files(const std::string& list_name, const std::string& folder,
-                         const std::vector<std::string>& entries) {
-    std::unordered_map<std::string, std::size_t> writer, video;  // file -> entry index
-    std::vector<std::string> features(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        features[i] = feature_path(folder, entries[i]);
-        const auto [first, fresh] = writer.emplace(file_key(features[i]), i);
-        if (!fresh)
-            throw base::file_error(list_name + ": entries " + quoted(entries[first->second]) + " and " +
-                                   quoted(entries[i]) + " would both write " +
-                                   base::printable(features[i]) + "; rename one of the videos");
-        video.emplace(file_key(as_folder(folder) + entries[i]), i);
-    }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto found = video.find(file_key(features[i]));
-        if (found == video.end() || found->second == i) continue;
-        throw base::file_error(list_name + ": the feature file of entry " + quoted(entries[i]) + ", " +
-                               base::printable(features[i]) + ", is the video of entry " +
-                               quoted(entries[found->second]));
+void declare_list_files(base::file_roles& files, const std::string& folder, const std::vector<std::string>& entries,
+                        bool csv) {
+    for (const std::string& entry : entries) {
+        const std::string video = as_folder(folder) + entry;
+        base::add_input(files, "video", video);
+        const std::string feature = feature_path(folder, entry);
+        const bool own_video = base::reach_same_file(feature, video) ||
+                               (csv && base::reach_same_file(csv_path(feature), video));
+        if (own_video) continue;
+        const std::string of_entry = " of entry '" + base::printable(entry) + "'";
+        base::add_output(files, "feature file", feature).shown = base::printable(feature) + of_entry;
+        if (csv) base::add_output(files, "CSV file", csv_path(feature)).shown = base::printable(csv_path(feature)) + of_entry;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // The video list and the paths built from its entries.
+#include "base/file_roles.h"
+
 #include <istream>
 #include <string>
 #include <vector>
@@ -21,14 +23,14 @@ std::string as_folder(const std::string& folder);
 // entry only, so a dot in the folder's name is harmless.
 std::string feature_path(const std::string& folder, const std::string& entry);
 
-// Refuses a list in which one file would be written twice or written over a
-// listed video: two entries with one feature file (s01.take1.avi and
-// s01.take2.avi both give s01.txt, and so does an entry listed twice), or an
-// entry's feature file that another entry names as its video. Paths count as
-// one file when they name it through links too. Throws base::file_error
-// naming the list and both entries. An entry whose feature file is its own
-// video is left to the run, which skips it.
-void check_feature_files(const std::string& list_name, const std::string& folder,
-                         const std::vector<std::string>& entries);
+// The CSV beside a feature file: the same name with ".csv".
+std::string csv_path(const std::string& feature_path);
+
+// Declares what tracking the list's videos reads and writes: each entry's
+// video as an input, its feature file (and, with `csv`, its CSV) as outputs,
+// named with the entry in messages. An entry whose feature file or CSV is its
+// own video writes nothing (the run skips it), so it declares no output.
+void declare_list_files(base::file_roles& files, const std::string& folder, const std::vector<std::string>& entries,
+                        bool csv);
 
 }  // namespace tracker

@@ -6,8 +6,8 @@
 #include "tracker/hand_placement.h"
 #include "tracker/window_title.h"
 
+#include "base/file_roles.h"
 #include "base/messages.h"
-
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,17 +55,12 @@ bool open_video(lumeo_state& state) {
     return true;
 }
 
-// The CSV beside the feature file: the same name with ".csv".
-std::string csv_path(const std::string& feature_name) {
-    return feature_name.substr(0, feature_name.size() - 4) + ".csv";
-}
-
 bool create_outputs(lumeo_state& state, const std::string& feature_name) {
     try {
         state.feature_file.emplace(feature_name);
         if (state.options.csv) {
             const std::string csv_name = csv_path(feature_name);
-            if (base::same_file(csv_name, state.video_name) || csv_name == state.video_name)
+            if (base::reach_same_file(csv_name, state.video_name))
                 throw base::file_error("its CSV file " + base::printable(csv_name) + " would replace the video itself");
             state.csv_file.emplace(csv_name);
         }
@@ -128,10 +123,10 @@ void run_video(lumeo_state& state, const std::string& entry) {
     const std::string feature_name = feature_path(state.folder, entry);
     say(feature_name + "\n");
     if (const auto reason = unusable_video(state.video_name)) return skip(state, *reason);
-    if (feature_name == state.video_name || base::same_file(feature_name, state.video_name))
+    if (base::reach_same_file(feature_name, state.video_name))
         return skip(state, "its feature file " + base::printable(feature_name) + " would replace the video itself");
     if (!open_video(state) || !create_outputs(state, feature_name)) return;
-    ui::note(state.session, "video " + entry);
+    ui::begin_video(state.session, entry);
     state.lines.clear();
     state.history.clear();
     state.paused = false;

@@ -111,23 +111,38 @@ operator_event parse_line(const std::vector<std::string_view>& words, const std:
     throw base::file_error(where + ": unknown event '" + base::printable(type) + "'");
 }
 
+// "# mode MODE" and "# video ENTRY" ("#mode MODE" too); any other comment
+// is none of our business.
+void read_mark(std::vector<std::string_view> words, long number, std::size_t before_event,
+               std::vector<journal_mark>& marks) {
+    if (words[0] == "#") words.erase(words.begin());
+    else words[0].remove_prefix(1);
+    if (words.size() != 2 || (words[0] != "mode" && words[0] != "video")) return;
+    marks.push_back({std::string(words[0]), std::string(words[1]), number, before_event});
+}
+
 }  // namespace
 
-std::vector<operator_event> read_events(std::istream& in, const std::string& name) {
+std::vector<operator_event> read_events(std::istream& in, const std::string& name,
+                                        std::vector<journal_mark>* marks) {
     std::vector<operator_event> events;
     std::string line;
     for (long number = 1; std::getline(in, line); ++number) {
         const auto words = split_words(line);
-        if (words.empty() || words[0].front() == '#') continue;
+        if (words.empty()) continue;
+        if (words[0].front() == '#') {
+            if (marks != nullptr) read_mark(words, number, events.size(), *marks);
+            continue;
+        }
         events.push_back(parse_line(words, name + ":" + std::to_string(number)));
     }
     if (in.bad()) throw base::file_error(name + ": read error");
     return events;
 }
 
-std::vector<operator_event> read_events(const std::string& path) {
+std::vector<operator_event> read_events(const std::string& path, std::vector<journal_mark>* marks) {
     std::istringstream in(base::read_whole_file(path));
-    return read_events(in, path);
+    return read_events(in, path, marks);
 }
 
 }  // namespace ui

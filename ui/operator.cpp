@@ -64,6 +64,27 @@ void go_live(operator_session& session, const std::string& what) {
     throw std::runtime_error("no display to " + what);
 }
 
+void refuse_other_mode(const operator_options& options, const journal_mark& mark) {
+    if (options.mode.empty() || mark.value == options.mode) return;
+    throw std::runtime_error(options.replay_file + ":" + std::to_string(mark.line) + ": recorded in the mode '" +
+                             mark.value + "', but this run is in the mode '" + options.mode +
+                             "'; replay a journal in the mode it was recorded in");
+}
+
+std::string where(const operator_session& session, const journal_mark& mark) {
+    return session.options.replay_file + ":" + std::to_string(mark.line) + ": ";
+}
+
+// The replay must not run past the line where the next video's events begin
+// (in a program that marks its videos).
+void refuse_next_video(const operator_session& session) {
+    if (session.video.empty() || session.next_mark >= session.replay_marks.size()) return;
+    const journal_mark& mark = session.replay_marks[session.next_mark];
+    if (mark.before_event > session.next_event) return;
+    throw std::runtime_error(where(session, mark) + "the events of video " + mark.value + " begin here, but video " +
+                             session.video + " still waits for events; the journal does not fit this list");
+}
+
 }  // namespace
 
 operator_session::~operator_session() {
@@ -97,12 +118,23 @@ void handle_mouse(operator_session& session, int event, int x, int y) {
 
 void open_session(operator_session& session, const operator_options& options) {
     session.options = options;
-    if (!options.replay_file.empty()) session.replay = read_events(options.replay_file);
+    session.replay.clear();
+    session.replay_marks.clear();
+    if (!options.replay_file.empty()) {
+        std::vector<journal_mark> marks;
+        session.replay = read_events(options.replay_file, &marks);
+        for (journal_mark& mark : marks) {
+            if (mark.keyword != "mode") session.replay_marks.push_back(std::move(mark));
+            else refuse_other_mode(options, mark);
+        }
+    }
     session.next_event = 0;
+    session.next_mark = 0;
     if (!options.record_file.empty())
         session.journal.create(options.record_file);
     else if (!options.journal_folder.empty())
         session.journal.create_dated(options.journal_folder, options.journal_prefix, std::time(nullptr));
+    if (!options.mode.empty()) note(session, "mode " + options.mode);
     if (options.use_window && display_available()) {
         cv::namedWindow(window_name, cv::WINDOW_AUTOSIZE | cv::WINDOW_GUI_NORMAL);
         cv::setMouseCallback(window_name, on_mouse, &session);
@@ -131,8 +163,27 @@ void record(operator_session& session, const operator_event& event) {
 
 void note(operator_session& session, const std::string& text) { session.journal.append_later("# " + text); }
 
+void begin_video(operator_session& session, const std::string& entry) {
+    if (session.next_mark < session.replay_marks.size()) {
+        const journal_mark& mark = session.replay_marks[session.next_mark];
+        const bool first = session.next_mark == 0 && session.next_event == 0;
+        if (mark.before_event == session.next_event && mark.value != entry)
+            throw std::runtime_error(where(session, mark) + "the events from here were recorded for video " +
+                                     mark.value + ", but the list's entry here is " + entry +
+                                     "; the journal does not fit this list");
+        if (mark.before_event > session.next_event && !first)
+            throw std::runtime_error(where(session, mark) + "video " + session.video +
+                                     " left events of its own unused before this line; the journal does not fit "
+                                     "this list");
+        if (mark.before_event == session.next_event) ++session.next_mark;
+    }
+    session.video = entry;
+    note(session, "video " + entry);
+}
+
 int wait_key(operator_session& session, int delay_ms) {
     while (session.next_event < session.replay.size()) {
+        refuse_next_video(session);
         const operator_event event = session.replay[session.next_event++];
         if (event.type == operator_event::kind::rect) continue;  // belongs to no key wait
         if (event.type != operator_event::kind::key) {
@@ -153,6 +204,7 @@ int wait_key(operator_session& session, int delay_ms) {
 std::vector<cv::Rect> select_rects(operator_session& session, const cv::Mat& image) {
     std::vector<cv::Rect> rects;
     while (session.next_event < session.replay.size()) {
+        refuse_next_video(session);
         const operator_event event = session.replay[session.next_event++];
         if (event.type == operator_event::kind::rect) {
             session.journal.append_later(format_event(event));

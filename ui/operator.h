@@ -26,6 +26,11 @@ struct operator_options {
     // The window shows images this many times larger; clicks are mapped
     // back to image pixels before anything sees or journals them.
     int zoom = 1;
+    // What the program does with the events ("plain", "assist"), when it
+    // matters: journalled as "# mode MODE" at the start, and a replay whose
+    // journal was recorded in another mode is refused. A journal without a
+    // mode line (older journals, hand-written ones) replays in any mode.
+    std::string mode;
 };
 
 // The window's mouse handler keeps a pointer to the session, so a session
@@ -45,6 +50,9 @@ struct operator_session {
     std::function<void(int x, int y)> on_right_click;
     std::vector<operator_event> replay;          // events still to be replayed
     std::size_t next_event = 0;
+    std::vector<journal_mark> replay_marks;      // the replay's "# video ENTRY" lines
+    std::size_t next_mark = 0;
+    std::string video;                           // the entry begun last, for messages
     ui::journal journal;
     int double_click_pending = 0;  // the double-click event just seen; see handle_mouse
     cv::Point double_click_at;
@@ -53,9 +61,10 @@ struct operator_session {
 // True when a window can be opened (an X display is reachable).
 bool display_available();
 
-// Reads the replay file, creates the journal (never over an existing file)
-// and opens the window "Test" when options.use_window and a display exist.
-// Throws std::runtime_error naming the file and the reason on failure.
+// Reads the replay file (refused when it was recorded in another mode),
+// creates the journal (never over an existing file) and opens the window
+// "Test" when options.use_window and a display exist. Throws
+// std::runtime_error naming the file and the reason on failure.
 void open_session(operator_session& session, const operator_options& options);
 
 // Writes out and closes the journal; throws when its last lines cannot be
@@ -96,5 +105,13 @@ void record(operator_session& session, const operator_event& event);
 // A comment line ("# TEXT") in the journal for a person who reads or edits
 // it; a replay skips it. It goes out with the next event.
 void note(operator_session& session, const std::string& text);
+
+// Marks where the events of a video begin: "# video ENTRY" in the journal.
+// Where the replay holds such a line at this point, it must name the same
+// entry; a replay whose next events belong to another video, or whose
+// events of the video before were not all used, is refused (std::runtime_error
+// naming the replay file and line). wait_key and select_rects refuse to run
+// into the next video's events likewise.
+void begin_video(operator_session& session, const std::string& entry);
 
 }  // namespace ui

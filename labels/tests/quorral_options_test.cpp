@@ -89,7 +89,7 @@ TEST(QuorralTiers, RefusesNamingFileTierAndReasonAndWritesNothing) {
         {args({"--base", "cut.TextGrid:base"}), "cut.TextGrid: line 28: the file ends after 1 of the 3 tiers"},
         {args({"--base", "gap.TextGrid"}), "gap.TextGrid: tier \"words\", interval 2 (line 22): starts at 1.5 s"},
         {args({"--base", "both.TextGrid:base", "-o", "both.TextGrid"}),
-         "output both.TextGrid is the base tier's file both.TextGrid\nquorral: nothing written"},
+         "label file both.TextGrid is the base tier both.TextGrid; nothing written"},
     };
     for (const auto& c : cases) {
         write_file(dir / "labelsForHTK.mlf", old_output);

@@ -163,7 +163,7 @@ TEST(KorvidVocabulary, FilesAndSettingsThatCannotBeUsed) {
         {"label file on the vocabulary", "GO 1 t/t0.mfc\n", {"--mlf", "words.txt"}, 1,
          "korvid: label file words.txt is the vocabulary words.txt; nothing written\n"},
         {"TextGrid on the result", "GO 1 t/t0.mfc\n", {"--textgrid", "result"}, 1,
-         "korvid: TextGrid result is also the result file; nothing written\n"},
+         "korvid: TextGrid result is also the result file result; nothing written\n"},
         {"score file on a template", "GO 1 t/t0.mfc\n", {"--scores", "t/t0.mfc"}, 1,
          "korvid: score file t/t0.mfc is the template t/t0.mfc; nothing written\n"},
     };

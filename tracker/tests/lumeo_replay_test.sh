@@ -58,7 +58,8 @@ journal=$(sed -n 's/^lumeo: journal of this session: \(videos\/lumeo-[0-9]\{8\}-
 expect_eq "$(wc -l < err.txt)" 1 "keep: stderr holds the journal's name only: $(cat err.txt)"
 [ -f "$journal" ] || fail "keep: default journal '$journal' missing"
 expect_eq "$(grep -v '^#' "$journal")" "$(grep -v '^#' events.txt)" "keep: default journal holds every event"
-expect_eq "$(grep '^#' "$journal")" "# video take1.avi" "keep: the journal marks where each video begins"
+expect_eq "$(grep '^#' "$journal")" "# mode plain
+# video take1.avi" "keep: the journal names its mode and marks where each video begins"
 
 # --- a recorded session replays to byte-identical feature files
 "$bin/lumeo" --replay events.txt --record journal.txt >/dev/null 2>&1

@@ -1,7 +1,8 @@
 // lumeo as a user runs it, headless from event files, where its data is at
 // risk: a killed run, a full disk, a list that would write one file twice or
 // names things that are not videos, a model that is no model, a session
-// resumed from its journal and two runs on one folder.
+// resumed from its journal, a journal that does not fit the run and two runs
+// on one folder.
 #include "tracker/synthetic_video.h"
 #include "tracker/tracker.h"
 
@@ -167,6 +168,40 @@ TEST_F(Lumeo, ListThatWouldWriteOneFileTwiceIsRefusedBeforeAnything) {
     EXPECT_NE(result.err.find("'s01.take2.avi'"), std::string::npos) << result.err;
     EXPECT_EQ(folder_entries(dir / "videos"), before) << "no journal, no feature file";
     EXPECT_EQ(read_file(dir / "videos/s01.txt"), "earlier features\n");
+}
+
+// A journal replayed in another mode, or against a list whose videos come
+// in another order, would give other trajectories under the same names: the
+// replay is refused and the feature files stay as the recorded session left
+// them.
+TEST_F(Lumeo, AJournalOfAnotherModeOrListIsRefused) {
+    ScratchDir dir;
+    make_fixture(dir.path(), {"take1.avi", "gone.avi"});
+    ui::write_events((dir / "events.txt").string(), operate(12, 120, 60) + operate(4, 120, 60));
+    ASSERT_EQ(run(dir.path(), lumeo, {"--replay", "events.txt", "--record", "session.events"}).status, 0);
+    const std::string take1 = read_file(dir / "videos/take1.txt"), gone = read_file(dir / "videos/gone.txt");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> list;
+        const char* message;
+    } cases[] = {
+        {{"--assist", "--replay", "session.events"}, {"take1.avi", "gone.avi"},
+         "lumeo: session.events:1: recorded in the mode 'plain', but this run is in the mode 'assist'"},
+        {{"--replay", "session.events"}, {"gone.avi", "take1.avi"},
+         "lumeo: session.events:2: the events from here were recorded for video take1.avi, but the list's entry "
+         "here is gone.avi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        tracker::write_video_list((dir / "videos/list.txt").string(), c.list);
+        std::vector<std::string> args = c.args;
+        args.push_back("--no-record");
+        const RunResult result = run(dir.path(), lumeo, args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
+        EXPECT_EQ(read_file(dir / "videos/take1.txt"), take1);
+        EXPECT_EQ(read_file(dir / "videos/gone.txt"), gone);
+    }
 }
 
 TEST_F(Lumeo, EntriesThatCannotBeTrackedAreSkippedAndTheRunEndsWithStatusOne) {

@@ -75,7 +75,7 @@ operate_frames 0
 [ "$(grep -c '^Give right hand position$' out.txt)" -eq 11 ] || fail "one prompt per frame"
 [ "$(head -1 out.txt)" == "videos/take1.txt" ] || fail "feature path first"
 
-expected=$({ echo "# video take1.avi"; echo "key 32"; echo "key 32"
+expected=$({ echo "# mode plain"; echo "# video take1.avi"; echo "key 32"; echo "key 32"
     for k in $(seq 0 10); do
         y=$((60 + 2 * k))
         [ "$k" -eq 3 ] && echo "click 118 $y"

@@ -33,7 +33,7 @@ TEST(VideoList, WrittenListReadsBackTheSame) {
     EXPECT_EQ(tracker::read_video_list((dir / "list.txt").string()), entries);
 }
 
-// Each case: the list, and the two entries a refusal must name (none: accepted).
+// Each case: the list, and the two names a refusal must give (none: accepted).
 TEST(VideoList, RefusesTwoEntriesThatWouldWriteOneFile) {
     base::testing::ScratchDir dir;
     const auto folder = (dir / "videos").string();
@@ -42,34 +42,39 @@ TEST(VideoList, RefusesTwoEntriesThatWouldWriteOneFile) {
     std::filesystem::create_symlink("s03.txt", dir / "videos/s04.txt");
     const struct {
         std::vector<std::string> entries;
+        bool csv;
         const char* first;
         const char* second;
     } cases[] = {
-        {{"s01.take1.avi", "s01.take2.avi"}, "s01.take1.avi", "s01.take2.avi"},
-        {{"x.avi", "take1.avi", "take1.avi"}, "take1.avi", "take1.avi"},
-        {{"s02.avi", "./s02.avi"}, nullptr, nullptr},  // s02.txt and .txt
-        {{"sub/s02.avi", "sub//s02.avi"}, "sub/s02.avi", "sub//s02.avi"},
-        {{"s03.avi", "s04.avi"}, "s03.avi", "s04.avi"},  // s04.txt links to s03.txt
-        {{"a.avi", "b.avi", "a.txt"}, "a.avi", "a.txt"},  // a.avi would write over the video a.txt
-        {{"a.txt", "a.avi"}, "a.txt", "a.avi"},
-        {{"a.avi", "b.avi", "c.mp4"}, nullptr, nullptr},
-        {{"x.txt"}, nullptr, nullptr},  // its own video: skipped by the run
-        {{}, nullptr, nullptr},
+        {{"s01.take1.avi", "s01.take2.avi"}, false, "'s01.take2.avi'", "'s01.take1.avi'"},
+        {{"x.avi", "take1.avi", "take1.avi"}, false, "'take1.avi'", "'take1.avi'"},
+        {{"s02.avi", "./s02.avi"}, false, nullptr, nullptr},  // s02.txt and .txt
+        {{"sub/s02.avi", "sub//s02.avi"}, false, "'sub//s02.avi'", "'sub/s02.avi'"},
+        {{"s03.avi", "s04.avi"}, false, "'s04.avi'", "'s03.avi'"},  // s04.txt links to s03.txt
+        {{"a.avi", "b.avi", "a.txt"}, false, "'a.avi'", "is the video "},  // over the video a.txt
+        {{"a.txt", "a.avi"}, false, "'a.avi'", "is the video "},
+        {{"a.avi", "a.csv"}, true, "/a.csv of entry 'a.avi'", "is the video "},
+        {{"a.avi", "b.csv"}, false, nullptr, nullptr},
+        {{"a.avi", "b.avi", "c.mp4"}, true, nullptr, nullptr},
+        {{"x.txt"}, false, nullptr, nullptr},  // its own video: skipped by the run
+        {{"x.csv"}, true, nullptr, nullptr},
+        {{}, false, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         const std::string shown = tracker::format_video_list(c.entries);
+        base::file_roles files;
+        tracker::declare_list_files(files, folder + "/", c.entries, c.csv);
         if (c.first == nullptr) {
-            EXPECT_NO_THROW(tracker::check_feature_files("list.txt", folder, c.entries)) << shown;
+            EXPECT_NO_THROW(base::refuse_overlaps(files)) << shown;
             continue;
         }
         try {
-            tracker::check_feature_files("list.txt", folder, c.entries);
+            base::refuse_overlaps(files);
             ADD_FAILURE() << "accepted:\n" << shown;
         } catch (const std::runtime_error& e) {
             const std::string message = e.what();
-            EXPECT_EQ(message.rfind("list.txt: ", 0), 0u) << message;
-            EXPECT_NE(message.find(std::string("'") + c.first + "'"), std::string::npos) << message;
-            EXPECT_NE(message.find(std::string("'") + c.second + "'"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.first), std::string::npos) << message;
+            EXPECT_NE(message.find(c.second), std::string::npos) << message;
         }
     }
 }

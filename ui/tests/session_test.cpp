@@ -252,3 +252,66 @@ TEST(HandleMouse, RightPressesWhenWantedAndZoomMapsBack) {
 }
 
 }  // namespace
+
+// A replay checks the journal's marks against its run: the mode it was
+// recorded in, and where each video's events begin. Each case runs steps
+// ("video NAME" begins a video, "key" waits for one) and names the step
+// that must be refused, if any.
+TEST_F(SessionTest, AJournalThatDoesNotFitTheRunIsRefused) {
+    const struct {
+        const char* name;
+        const char* journal;
+        const char* mode;
+        std::vector<std::string> steps;
+        int refused_at;  // -1: none; 0 is opening the session
+    } cases[] = {
+        {"same mode", "# mode assist\n# video a\nkey 1\n", "assist", {"video a", "key"}, -1},
+        {"other mode", "# mode assist\n# video a\nkey 1\n", "plain", {"video a", "key"}, 0},
+        {"no mode line: any mode", "# video a\nkey 1\n", "plain", {"video a", "key"}, -1},
+        {"videos in order", "# video a\nkey 1\n# video b\nkey 2\n", "", {"video a", "key", "video b", "key"}, -1},
+        {"another video first", "# video a\nkey 1\n", "", {"video b", "key"}, 1},
+        {"a video runs into the next one's events", "# video a\nkey 1\n# video b\nkey 2\n", "",
+         {"video a", "key", "key"}, 3},
+        {"a video leaves events unused", "# video a\nkey 1\nkey 9\n# video b\nkey 2\n", "",
+         {"video a", "key", "video b"}, 3},
+        {"comments are no marks", "# a comment\n#video of the first take\nkey 1\n", "", {"video a", "key"}, -1},
+        {"events before the first mark", "key 1\n# video a\nkey 2\n", "", {"video x", "key", "video a", "key"}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::operator_options options = headless(write("in.txt", c.journal), (dir / "new.events").string());
+        options.mode = c.mode;
+        fs::remove(dir / "new.events");
+        ui::operator_session session;
+        int step = 0;
+        try {
+            ui::open_session(session, options);
+            for (const std::string& s : c.steps) {
+                ++step;
+                if (s == "key") ui::wait_key(session);
+                else ui::begin_video(session, s.substr(6));
+            }
+            step = -1;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("in.txt:"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(step, c.refused_at);
+        if (c.refused_at == 0) {
+            EXPECT_FALSE(fs::exists(dir / "new.events")) << "no journal for a refused replay";
+        }
+    }
+}
+
+TEST_F(SessionTest, TheJournalBeginsWithItsModeAndMarksEachVideo) {
+    const fs::path journal = dir / "journal.txt";
+    ui::operator_options options = headless(write("in.txt", "key 1\nkey 2\n"), journal.string());
+    options.mode = "plain";
+    ui::operator_session session;
+    ui::open_session(session, options);
+    ui::begin_video(session, "take1.avi");
+    ui::wait_key(session);
+    ui::begin_video(session, "take2.avi");
+    ui::wait_key(session);
+    ui::close_session(session);
+    EXPECT_EQ(read(journal), "# mode plain\n# video take1.avi\nkey 1\n# video take2.avi\nkey 2\n");
+}

@@ -1,0 +1,202 @@
+// What every program owes the user's files, checked once over all of them on
+// the sample data of `make demo`: no output ever replaces an input or another
+// output, however the name reaches it, and a run with a closed standard
+// stream writes the same files as any other.
+#include "base/testing/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace base::testing;
+namespace fs = std::filesystem;
+
+const std::string bin_dir = TOOLKIT_BIN_DIR;
+
+// The sample data of every program, made once for the whole suite.
+const fs::path& samples() {
+    static const ScratchDir dir("samples");
+    static const bool made = run(dir.path(), bin_dir + "/make_samples", {"."}).status == 0;
+    if (!made) throw std::runtime_error("make_samples failed");
+    return dir.path();
+}
+
+// A fresh copy of one program's sample folder ("labels", "spotter", ...).
+void copy_samples(const std::string& folder, const fs::path& to) {
+    fs::copy(samples() / folder, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+// Runs a shell command line in `dir` with the programs on the PATH and no
+// display, so that lumeo and feltra never open a window.
+RunResult run_programs(const fs::path& dir, const std::string& command) {
+    return run_shell(dir, "PATH=" + shell_quote(bin_dir) + ":\"$PATH\"; unset DISPLAY; " + command);
+}
+
+// Every name under `dir` with its content (a link: where it points).
+std::map<std::string, std::string> contents(const fs::path& dir) {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(entry.path(), dir).string();
+        if (entry.is_symlink()) all[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file()) all[name] = read_file(entry.path());
+        else all[name] = "(folder)";
+    }
+    return all;
+}
+
+struct overlap_case {
+    const char* way;     // how the output reaches the input
+    const char* folder;  // the program's sample folder
+    std::function<void(const fs::path&)> prepare;
+    const char* command;
+    int status;
+    const char* message;  // the line on stderr
+};
+
+void no_preparation(const fs::path&) {}
+
+const overlap_case overlap_cases[] = {
+    // korvid: its positional result and every option's output, against every input.
+    {"same path", "spotter", no_preparation, "korvid --reference hard.mlf hard.mfc hard.mlf", 1,
+     "korvid: result file hard.mlf is the reference hard.mlf; nothing written"},
+    {"symbolic link", "spotter",
+     [](const fs::path& d) {
+         write_file(d / "words.txt", "LEFT 4800 left_real.mfc left_real2.mfc\n");
+         fs::create_symlink("words.txt", d / "found");
+     },
+     "korvid --vocabulary words.txt speech.mfc found", 1,
+     "korvid: result file found is the vocabulary words.txt; nothing written"},
+    {"hard link", "spotter", [](const fs::path& d) { fs::create_hard_link(d / "speech.mfc", d / "s.tsv"); },
+     "korvid --scores s.tsv speech.mfc found", 1,
+     "korvid: score file s.tsv is the speech file speech.mfc; nothing written"},
+    {"..", "spotter", [](const fs::path& d) { fs::create_directory(d / "sub"); },
+     "korvid speech.mfc sub/../left_real.mfc", 1,
+     "korvid: result file sub/../left_real.mfc is the template left_real.mfc; nothing written"},
+    {". (two outputs)", "spotter", no_preparation, "korvid --mlf ./found speech.mfc found", 1,
+     "korvid: label file ./found is also the result file found; nothing written"},
+
+    // feltra: the video and start_frames.txt.
+    {"same path", "renderer", no_preparation, "feltra --no-preview --frames 3 --output recout_short", 1,
+     "feltra: video recout_short is the recognition output recout_short; nothing written"},
+    {"symbolic link", "renderer",
+     [](const fs::path& d) { fs::create_symlink("head_mov_time.dat", d / "start_frames.txt"); },
+     "feltra --no-preview --frames 3", 1,
+     "feltra: start frame file start_frames.txt is the head movement file head_mov_time.dat; nothing written"},
+    {"hard link", "renderer", [](const fs::path& d) { fs::create_hard_link(d / "3.dat", d / "x.avi"); },
+     "feltra --no-preview --frames 3 --output x.avi", 1, "feltra: video x.avi is the trajectory 3.dat; nothing written"},
+    {". (two outputs)", "renderer", no_preparation, "feltra --no-preview --frames 3 --output ./start_frames.txt", 1,
+     "feltra: video ./start_frames.txt is also the start frame file start_frames.txt; nothing written"},
+
+    // lumeo: feature files, CSVs, the journal and a skin model of its own.
+    {"same path", "tracker", no_preparation, "lumeo --make-skin-model videos/take1.avi --samples skin-samples.txt", 1,
+     "lumeo: skin model videos/take1.avi is the video videos/take1.avi; nothing written"},
+    {"symbolic link", "tracker", [](const fs::path& d) { fs::create_symlink("skin-samples.txt", d / "mine.bin"); },
+     "lumeo --make-skin-model mine.bin --samples skin-samples.txt", 1,
+     "lumeo: skin model mine.bin is the samples file skin-samples.txt; nothing written"},
+    {"hard link", "tracker", [](const fs::path& d) { fs::create_hard_link(d / "statistics.bin", d / "videos/take1.txt"); },
+     "lumeo --replay events.txt", 1,
+     "lumeo: feature file videos/take1.txt of entry 'take1.avi' is the skin model statistics.bin; nothing written"},
+    {"list entry", "tracker", [](const fs::path& d) { write_file(d / "videos/list.txt", "take1.avi list.avi\n"); },
+     "lumeo --replay events.txt", 1,
+     "lumeo: feature file videos/list.txt of entry 'list.avi' is the video list videos/list.txt; nothing written"},
+    {"list entry (CSV)", "tracker", no_preparation, "lumeo --replay events.txt --csv --record videos/take1.csv", 1,
+     "lumeo: CSV file videos/take1.csv of entry 'take1.avi' is also the journal videos/take1.csv; nothing written"},
+    {"..", "tracker", no_preparation, "lumeo --replay videos/../events.txt --record events.txt", 1,
+     "lumeo: journal events.txt is the journal to replay videos/../events.txt; nothing written"},
+
+    // The label tools' fixed names, and sparrel's standard output (its
+    // OUTPUT may be INPUT only when replaced by a complete new file).
+    {"symbolic link", "labels", [](const fs::path& d) { fs::create_symlink("molvant.textgrid", d / "labelsForHTK.mlf"); },
+     "quorral", 255, "quorral: label file labelsForHTK.mlf is the base tier molvant.textgrid; nothing written"},
+    {"hard link", "labels",
+     [](const fs::path& d) { fs::create_hard_link(d / "rethic.textgrid", d / "labelsForHTK.mlf"); }, "quorral 0 10",
+     255, "quorral: label file labelsForHTK.mlf is the fill tier rethic.textgrid; nothing written"},
+    {"standard output", "labels", no_preparation, "sparrel recognised.mlf - 1<>recognised.mlf", 255,
+     "sparrel: output standard output is the input recognised.mlf; nothing written"},
+    {"/dev/stdout", "labels", no_preparation, "sparrel recognised.mlf /dev/stdout 1<>recognised.mlf", 255,
+     "sparrel: output /dev/stdout is the input recognised.mlf; nothing written"},
+};
+
+TEST(DataSafety, NoOutputReplacesAnInputOrAnotherOutput) {
+    for (const overlap_case& c : overlap_cases) {
+        SCOPED_TRACE(std::string(c.command) + " (" + c.way + ")");
+        ScratchDir dir;
+        copy_samples(c.folder, dir / "run");
+        const fs::path run_dir = dir / "run";
+        c.prepare(run_dir);
+        const auto before = contents(run_dir);
+        const RunResult r = run_programs(run_dir, c.command);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, std::string(c.message) + "\n");
+        EXPECT_TRUE(contents(run_dir) == before) << "a file was written or changed";
+    }
+}
+
+struct normal_run {
+    const char* folder;
+    const char* command;
+    std::vector<std::string> outputs;
+};
+
+const normal_run normal_runs[] = {
+    {"labels", "quorral", {"labelsForHTK.mlf"}},
+    {"labels", "sparrel recognised.mlf filtered.mlf", {"filtered.mlf"}},
+    {"spotter", "korvid --mlf found.mlf speech.mfc found", {"found", "found.mlf"}},
+    {"renderer", "feltra --no-preview --frames 3", {"deneme2.avi", "start_frames.txt"}},
+    {"tracker", "lumeo --replay events.txt --record session.events --csv",
+     {"videos/take1.txt", "videos/take1.csv", "session.events"}},
+};
+
+// A closed descriptor would be handed to the first file a program opens, and
+// its console lines would land there.
+TEST(DataSafety, ClosedStandardStreamsChangeNoOutput) {
+    for (const normal_run& program : normal_runs) {
+        ScratchDir dir;
+        copy_samples(program.folder, dir / "normal");
+        const RunResult normal = run_programs(dir / "normal", program.command);
+        ASSERT_EQ(normal.status, 0) << program.command << ": " << normal.err;
+        for (const auto& [stream, closing] : {std::pair{"stdin", "0<&-"}, std::pair{"stdout", "1>&-"},
+                                              std::pair{"stderr", "2>&-"}}) {
+            SCOPED_TRACE(std::string(program.command) + " " + closing);
+            const fs::path run_dir = dir / stream;
+            copy_samples(program.folder, run_dir);
+            const RunResult r = run_programs(run_dir, std::string(program.command) + " " + closing);
+            EXPECT_EQ(r.status, 0) << r.err;
+            for (const std::string& output : program.outputs)
+                EXPECT_TRUE(read_file(run_dir / output) == read_file(dir / "normal" / output)) << output;
+            EXPECT_EQ(folder_entries(run_dir), folder_entries(dir / "normal"));
+            if (std::string(stream) != "stdout") {
+                EXPECT_EQ(r.out, normal.out);
+            }
+        }
+    }
+}
+
+// Console lines that cannot be written make the run fail, whatever it wrote.
+TEST(DataSafety, AConsoleThatCannotBeWrittenIsReported) {
+    const struct {
+        const char* folder;
+        const char* command;
+        const char* message;
+    } cases[] = {
+        {"tracker", "lumeo --replay events.txt --no-record", "lumeo: cannot write standard output"},
+        {"renderer", "feltra --no-preview --frames 3", "feltra: cannot write standard output"},
+        {"spotter", "korvid --reference hard.mlf hard.mfc found", "korvid: cannot write standard output"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ScratchDir dir;
+        copy_samples(c.folder, dir / "run");
+        const RunResult r = run_programs(dir / "run", std::string(c.command) + " >/dev/full");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
