@@ -29,7 +29,7 @@ std::string filter_garbage_and_silence(std::string_view input, const std::string
                                        const FilterSettings& settings) {
     const bool several = has_several_lists(input);
     LabelReader reader(input, name);
-    const bool own_pattern = several || (settings.keep_pattern && reader.is_mlf());
+    const bool own_pattern = several || reader.is_mlf();
     const DropSet& drop = settings.drop;
     std::string text;
     text.reserve(input.size() + header.size() + terminator.size());
@@ -97,7 +97,7 @@ std::optional<std::string> filter_garbage_and_silence_plainly(const std::string&
     if (lists.empty()) out += "\"*/full.lab\"\n";
     for (std::size_t k = 0; k < lists.size(); ++k) {
         if (k > 0) out += ".\n";
-        const bool own_pattern = lists.size() > 1 || (settings.keep_pattern && mlf);
+        const bool own_pattern = lists.size() > 1 || mlf;
         out += (own_pattern ? lists[k].pattern : std::string("\"*/full.lab\"")) + "\n" + lists[k].kept;
     }
     return out + ".";

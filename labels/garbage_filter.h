@@ -11,15 +11,12 @@ namespace labels {
 // What the filter leaves out, and the pattern line of a one-list copy.
 struct FilterSettings {
     DropSet drop = default_drop_set();
-    // A one-list MLF keeps its own pattern line instead of "*/full.lab".
-    bool keep_pattern = false;
 };
 
 // Copies the label file `input` without the lines whose label is garbage or
-// silence (or, with settings, one of settings.drop). The copy is an MLF: a
-// file of one list (a plain label file among them) gets the pattern line
-// "*/full.lab", unless settings.keep_pattern keeps a one-list MLF's own; in a
-// file of several lists every list keeps its own pattern line. Kept lines are
+// silence (or, with settings, one of settings.drop). The copy is an MLF in
+// which every list of an MLF keeps its own pattern line (the pattern ties a
+// list to its recording); a plain label file gets "*/full.lab". Kept lines are
 // written "%s %s %s" with their fields as they were, and the fields after the
 // label follow, each after a single blank. The copy ends with "." and no line
 // break.

@@ -17,7 +17,8 @@ constexpr const char* description =
     "label is garbage, GARBAGE, silence or SILENCE. Label lines are \"start end\n"
     "label\", perhaps followed by a score and more fields, which are kept. INPUT\n"
     "may be an MLF (\"#!MLF!#\") of one or more label lists or a plain label file;\n"
-    "the copy is an MLF, with the pattern \"*/full.lab\" when it holds one list.\n"
+    "the copy is an MLF in which every list keeps its pattern line (a plain\n"
+    "label file gets \"*/full.lab\").\n"
     "A line that is not a label line is refused and nothing is written. OUTPUT\n"
     "may be INPUT itself; it is replaced only when the copy is complete. \"-\" is\n"
     "standard input or output; when OUTPUT is standard output, every message goes\n"
@@ -32,8 +33,6 @@ int main(int argc, char** argv) {
     cl.option("--drop", "LABEL[,LABEL...]",
               "the labels to leave out, replacing the default\ngarbage,GARBAGE,silence,SILENCE (compared exactly)",
               [&](std::string_view list) { settings.drop = labels::parse_drop_list(list); });
-    cl.flag("--keep-pattern", "a one-list MLF keeps its own pattern line\ninstead of \"*/full.lab\"",
-            settings.keep_pattern);
     cl.usage_status(labels::failure_status);
     cl.positionals(2);
     if (const auto status = cl.parse(argc, argv)) return *status;

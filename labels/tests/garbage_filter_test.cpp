@@ -43,10 +43,12 @@ TEST(GarbageFilter, Behaviours) {
         {"fields kept as read, blanks collapsed", head + "00100\t\t0200   x\r\n.", head + "00100 0200 x\n."},
         {"gap where a line was dropped", head + "0 10 a\n10 20 silence\n20 30 b\n.",
          head + "0 10 a\n20 30 b\n."},
-        {"other pattern line replaced", "#!MLF!#\n\"*/other.rec\"\n0 1 a\n.", head + "0 1 a\n."},
+        {"a list keeps its own pattern line", "#!MLF!#\n\"*/other.rec\"\n0 1 a\n.",
+         "#!MLF!#\n\"*/other.rec\"\n0 1 a\n."},
+        {"a plain label file gets the full.lab pattern", "0 1 a\n", head + "0 1 a\n."},
         {"long header lines skipped whole", "#!MLF!#" + std::string(200, ' ') + "x\n\"" + std::string(150, 'p') +
                                                 "\"\n0 1 a\n.",
-         head + "0 1 a\n."},
+         "#!MLF!#\n\"" + std::string(150, 'p') + "\"\n0 1 a\n."},
         {"fields longer than 19 characters", head + "123456789012345678901234 1234567890123456789012345 "
                                                     "a_label_far_longer_than_nineteen\n.",
          head + "123456789012345678901234 1234567890123456789012345 a_label_far_longer_than_nineteen\n."},
@@ -67,8 +69,8 @@ TEST(GarbageFilter, AgreesWithThePlainFilter) {
     EXPECT_GT(accepted, 300) << "too few accepted inputs to compare outputs";
 }
 
-TEST(GarbageFilter, ADropListAndKeptPatternsAgreeWithThePlainFilter) {
-    FilterSettings settings{parse_drop_list("sil,silence,word"), true};
+TEST(GarbageFilter, ADropListAgreesWithThePlainFilter) {
+    FilterSettings settings{parse_drop_list("sil,silence,word")};
     std::mt19937 random(11);
     for (int round = 0; round < 1000; ++round) {
         const std::string input = test::random_label_text(random);

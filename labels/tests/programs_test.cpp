@@ -259,9 +259,9 @@ TEST(Sparrel, FiltersEveryKindOfLabelFileOrRefusesIt) {
     const std::vector<Case> cases = {
         {"scored HVite lines", "#!MLF!#\n\"*/rec01.rec\"\n0 2000000 silence -1520.3\n2000000 5000000 LEFT -2300.5\n"
                                "5000000 6000000 sil -80.25\n6000000 9000000 GARBAGE -700\n.\n",
-         head + "2000000 5000000 LEFT -2300.5\n5000000 6000000 sil -80.25\n.", ""},
+         "#!MLF!#\n\"*/rec01.rec\"\n2000000 5000000 LEFT -2300.5\n5000000 6000000 sil -80.25\n.", ""},
         {"aux fields", "#!MLF!#\n\"*/a.rec\"\n0 5 LEFT -1.5 L_PART   -0.5\t\n5 9 silence -2 aux -1\n.",
-         head + "0 5 LEFT -1.5 L_PART -0.5\n.", ""},
+         "#!MLF!#\n\"*/a.rec\"\n0 5 LEFT -1.5 L_PART -0.5\n.", ""},
         {"plain label file", "0 10 garbage\n10 20 open\n20 30 close\n",
          head + "10 20 open\n20 30 close\n.", ""},
         {"several lists", "#!MLF!#\n\"*/a.rec\"\n0 1 silence\n1 2 LEFT\n.\n\"*/b.rec\"\n0 5 SILENCE\n.\n"
@@ -269,7 +269,7 @@ TEST(Sparrel, FiltersEveryKindOfLabelFileOrRefusesIt) {
          "#!MLF!#\n\"*/a.rec\"\n1 2 LEFT\n.\n\"*/b.rec\"\n.\n\"*/c.rec\"\n0 3 RIGHT -5\n.", ""},
         {"CRLF", "#!MLF!#\r\n\"*/a.lab\"\r\n0 10 silence\r\n10 20 open\r\n.\r\n\"*/b.lab\"\r\n0 1 x\r\n.\r\n",
          "#!MLF!#\n\"*/a.lab\"\n10 20 open\n.\n\"*/b.lab\"\n0 1 x\n.", ""},
-        {"no terminator", "#!MLF!#\n\"*/a.lab\"\n0 10 a\n10 20 b", head + "0 10 a\n10 20 b\n.", ""},
+        {"no terminator", "#!MLF!#\n\"*/a.lab\"\n0 10 a\n10 20 b", "#!MLF!#\n\"*/a.lab\"\n0 10 a\n10 20 b\n.", ""},
         {"empty file", "", head + ".", ""},
         {"words", "hello world\n", "", "in.mlf: line 1: not a label line: the start 'hello' is not a whole number"},
         {"zeros", std::string(70000, '\0'), "", "in.mlf: line 1: not a label line: the start '\\0\\0\\0"},
@@ -304,7 +304,7 @@ TEST(Sparrel, FiltersEveryKindOfLabelFileOrRefusesIt) {
 TEST(Sparrel, FiltersIntoNewFileInPlaceOrThroughStandardStreams) {
     ScratchDir dir;
     const std::string input = "#!MLF!#\n\"*/rec.lab\"\n0 10 SILENCE\n10 20 left\n20 30 garbage\n30 40 right\n.\n";
-    const std::string expected = head + "10 20 left\n30 40 right\n.";
+    const std::string expected = "#!MLF!#\n\"*/rec.lab\"\n10 20 left\n30 40 right\n.";
     write_file(dir / "in.mlf", input);
     auto result = run(dir.path(), SPARREL_PATH, {"in.mlf", "out.mlf", "ignored"});
     EXPECT_EQ(result.status, 0) << result.err;
@@ -391,16 +391,16 @@ TEST(Sparrel, UsageErrors) {
 
 TEST(Sparrel, DropListAndOwnPatternLine) {
     const std::string hvite = "#!MLF!#\n\"*/take1.rec\"\n0 5 sil -1\n5 9 LEFT -2\n9 10 sp\n10 12 garbage\n.\n";
+    const std::string own = "#!MLF!#\n\"*/take1.rec\"\n";
     const struct {
         std::vector<std::string> options;
         std::string input, output;
     } cases[] = {
-        {{}, hvite, head + "0 5 sil -1\n5 9 LEFT -2\n9 10 sp\n."},
-        {{"--drop", "sil,sp,spn,pau"}, hvite, head + "5 9 LEFT -2\n10 12 garbage\n."},
-        {{"--drop=garbage"}, hvite, head + "0 5 sil -1\n5 9 LEFT -2\n9 10 sp\n."},
-        {{"--keep-pattern"}, hvite, "#!MLF!#\n\"*/take1.rec\"\n0 5 sil -1\n5 9 LEFT -2\n9 10 sp\n."},
-        {{"--keep-pattern"}, "0 5 a\n", head + "0 5 a\n."},
-        {{"--keep-pattern"}, head + "0 5 a\n.", head + "0 5 a\n."},
+        {{}, hvite, own + "0 5 sil -1\n5 9 LEFT -2\n9 10 sp\n."},
+        {{"--drop", "sil,sp,spn,pau"}, hvite, own + "5 9 LEFT -2\n10 12 garbage\n."},
+        {{"--drop=garbage"}, hvite, own + "0 5 sil -1\n5 9 LEFT -2\n9 10 sp\n."},
+        {{}, "0 5 a\n", head + "0 5 a\n."},
+        {{}, head + "0 5 a\n.", head + "0 5 a\n."},
     };
     ScratchDir dir;
     for (const auto& c : cases) {

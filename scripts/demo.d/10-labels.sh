@@ -17,7 +17,7 @@ echo "== sparrel: drop garbage and silence labels from recognised.mlf"
 echo "filtered labels:   $dir/recognised_filtered.mlf ($(grep -c . recognised.mlf) lines in, $(grep -c . recognised_filtered.mlf) out)"
 
 echo "== sparrel --drop: the silence labels of an HTK-trained recogniser"
-"$BIN/sparrel" --drop sil,sp,spn,pau,silence,SILENCE --keep-pattern recognised.mlf recognised_words.mlf
+"$BIN/sparrel" --drop sil,sp,spn,pau,silence,SILENCE recognised.mlf recognised_words.mlf
 echo "kept garbage, own pattern: $dir/recognised_words.mlf ($(grep -c . recognised_words.mlf) lines)"
 
 echo "== quorral --list: a corpus of two recordings, tiers chosen by name"
