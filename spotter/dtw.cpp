@@ -182,6 +182,173 @@ bool all_finite(const float* values, std::size_t count) {
     return std::all_of(values, values + count, [](float v) { return std::isfinite(v); });
 }
 
+// One call of match_windows: the template, the speech, the windows and the
+// workspace, and the groups of eight windows that still run.
+struct window_batch {
+    const kernels& kern;
+    const float* tmpl;
+    int L, n;
+    const phased_speech& speech;
+    std::int64_t first, windows, groups;
+    std::size_t stride;   // between the distances of two phases
+    std::size_t row_len;  // of a cost row of one group
+    std::size_t lanes;    // windows rounded up to whole groups
+    bool from_start_only;
+    dtw_workspace& work;
+    const early_stop* stop;
+    std::vector<std::int64_t> running;
+};
+
+window_batch make_batch(const float* tmpl, int L, int n, const phased_speech& speech, std::int64_t first,
+                        std::int64_t windows, dtw_workspace& work, const early_stop* stop) {
+    const std::int64_t groups = (windows + dtw_lanes - 1) / dtw_lanes;
+    const std::size_t span = std::size_t(groups) * dtw_lanes + std::size_t((n - 1) / speech.step) + 1;
+    if (first < 0 || std::int64_t(first + span + dtw_lanes) > speech.per_phase)
+        throw std::out_of_range("match_windows: windows reach past the speech");
+    const bool from_start_only = stop && stop->only_below_barrier && speech.finite &&
+                                 all_finite(tmpl, std::size_t(L) * coefs_per_frame);
+    // Distances of a phase lie `stride` apart: runs of them are computed in
+    // whole vectors, which may reach past the span.
+    return {active_kernels(), tmpl, L, n, speech, first, windows, groups, span + dtw_lanes,
+            std::size_t(n + 1) * dtw_lanes, std::size_t(groups) * dtw_lanes, from_start_only, work, stop, {}};
+}
+
+double* cost_row(window_batch& b, std::int64_t g, int r) {
+    return b.work.rows.data() + (std::size_t(g) * 3 + r % 3) * b.row_len;
+}
+
+cell_band band(const window_batch& b, int r) { return cells_to_fill(r, b.L, b.n, b.from_start_only); }
+
+// The columns of the speech that template frame f is compared with. Frame f
+// is the later frame of cost row f + 1 and the earlier one of row f + 2;
+// frames 0 to 2 also give the seeds in column 0.
+std::pair<int, int> columns_of_frame(const window_batch& b, int f) {
+    const int r = f + 1;
+    const int lo = r <= 3 ? 0 : band(b, r).first - 2;
+    const int hi = std::max(band(b, r).last - 1, r < b.L ? band(b, r + 1).last - 1 : 0);
+    return {lo, std::min(b.n - 1, std::max(hi, f == 0 ? 2 : 0))};
+}
+
+// The distances of template frame `frame` to the speech, only the elements
+// that the running groups read: columns lo..hi of their windows, in every
+// phase.
+void compute_distances(const window_batch& b, double* out, int frame, int lo, int hi) {
+    const int step = b.speech.step;
+    const std::size_t start = std::size_t(lo / step), reach = dtw_lanes + std::size_t(hi / step);
+    const std::vector<std::int64_t>& running = b.running;
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < running.size();) {
+        const std::size_t from = std::max(done, std::size_t(running[i]) * dtw_lanes + start);
+        std::size_t to = std::size_t(running[i]) * dtw_lanes + reach;
+        for (++i; i < running.size() && std::size_t(running[i]) * dtw_lanes + start <= to; ++i)
+            to = std::size_t(running[i]) * dtw_lanes + reach;
+        if (to <= from) continue;
+        // Whole vectors: a last, partly used one costs as much as one distance.
+        const std::size_t count = (to - from + dtw_lanes - 1) / dtw_lanes * dtw_lanes;
+        for (int p = 0; p < step; ++p)
+            b.kern.distance_row(b.tmpl + std::size_t(frame) * coefs_per_frame, b.speech.phase(p) + b.first + from,
+                                std::size_t(b.speech.per_phase), out + std::size_t(p) * b.stride + from, count);
+        done = from + count;
+    }
+}
+
+// Whether group g still runs: whether one of its lanes is undecided once
+// each undecided lane's `lower_bound` has been held against its floor.
+template <typename LowerBound>
+bool group_open(window_batch& b, std::int64_t g, LowerBound lower_bound) {
+    dtw_workspace& work = b.work;
+    bool open = false;
+    for (int i = 0; i < dtw_lanes; ++i) {
+        const std::size_t lane = std::size_t(g) * dtw_lanes + std::size_t(i);
+        if (!work.decided[lane]) {
+            const float bound = lower_bound(lane);
+            work.decided[lane] = bound >= work.floor[lane] && b.stop->settled(b.first + std::int64_t(lane), bound);
+            if (work.decided[lane]) work.floor[lane] = std::numeric_limits<double>::infinity();
+        }
+        open = open || !work.decided[lane];
+    }
+    return open;
+}
+
+// Sizes the workspace and lists the groups that run from the start: lanes
+// past the last window are decided from the start.
+void prepare(window_batch& b) {
+    dtw_workspace& work = b.work;
+    for (auto& d : work.dist) d.resize(std::size_t(b.speech.step) * b.stride);
+    for (auto& m : work.row_min) m.resize(b.lanes);
+    work.rows.resize(std::size_t(b.groups) * 3 * b.row_len);
+    work.decided.assign(b.lanes, 0);
+    // Each lane's floor, +inf once the lane is decided: a row's look at a
+    // group starts with one comparison per lane.
+    work.floor.assign(b.lanes, std::numeric_limits<double>::infinity());
+    if (b.stop) std::copy_n(b.stop->floor, b.windows, work.floor.begin());
+    for (std::size_t lane = std::size_t(b.windows); lane < b.lanes; ++lane) work.decided[lane] = 1;
+    for (std::int64_t g = 0; g < b.groups; ++g)
+        if (!b.stop || group_open(b, g, [](std::size_t) { return 0.0f; })) b.running.push_back(g);
+}
+
+// Rows 0 and 1 as far as rows 2 and 3 read them: the border and the seeds
+// from template frame 0, whose distances `dist` holds.
+void seed_first_rows(window_batch& b, const double* dist) {
+    const int step = b.speech.step;
+    const std::size_t border_len =
+        std::size_t(std::min(b.n, std::max(3, band(b, std::min(3, b.L)).last) + 1) + 1) * dtw_lanes;
+    for (std::int64_t g : b.running) {
+        std::fill_n(cost_row(b, g, 0), border_len, double(dp_barrier));
+        double* r1 = cost_row(b, g, 1);
+        std::fill_n(r1, border_len, double(dp_barrier));
+        for (int c = 1; c <= 3; ++c)
+            for (int i = 0; i < dtw_lanes; ++i)
+                r1[std::size_t(c) * dtw_lanes + std::size_t(i)] =
+                    dist[std::size_t((c - 1) % step) * b.stride + std::size_t(g) * dtw_lanes + std::size_t(i) +
+                         std::size_t((c - 1) / step)];
+    }
+}
+
+// Cost row r of every running group from rows r - 2 and r - 1 and the
+// distances of template frames r - 2 and r - 1; each lane's smallest cell
+// goes to `mins`.
+void fill_row(window_batch& b, int r, const double* dist_prev2, const double* dist_prev1, double* mins) {
+    constexpr double unreached = std::numeric_limits<double>::infinity();
+    const cell_band cells = band(b, r);
+    for (std::int64_t g : b.running) {
+        const std::size_t off = std::size_t(g) * dtw_lanes;
+        double* cur = cost_row(b, g, r);
+        for (int i = 0; i < dtw_lanes; ++i) {
+            cur[i] = dp_barrier;
+            cur[dtw_lanes + i] = r <= 3 ? dist_prev1[off + std::size_t(i)] : double(dp_barrier);
+        }
+        // The next two rows read up to two cells before and three after.
+        for (int c : {cells.first - 2, cells.first - 1, cells.last + 1, cells.last + 2, cells.last + 3})
+            if (c >= 2 && c <= b.n) std::fill_n(cur + std::size_t(c) * dtw_lanes, dtw_lanes, unreached);
+        b.kern.fill_lanes(cost_row(b, g, r - 2), cost_row(b, g, r - 1), cur, dist_prev2 + off, dist_prev1 + off,
+                          b.stride, b.speech.step, cells.first, cells.last, mins + off);
+    }
+}
+
+// Drops the groups whose every window is settled, the lower bound of each
+// lane being the smaller of its last two rows' minima.
+void drop_settled_groups(window_batch& b, const double* mins, const double* other) {
+    std::erase_if(b.running, [&](std::int64_t g) {
+        auto bound = [&](std::size_t lane) { return float(std::min(mins[lane], other[lane])); };
+        bool due = false;
+        for (std::size_t lane = std::size_t(g) * dtw_lanes; lane < std::size_t(g + 1) * dtw_lanes; ++lane)
+            due = due | (bound(lane) >= b.work.floor[lane]);
+        return due && !group_open(b, g, bound);
+    });
+}
+
+// The last cell of each window that still runs; +inf for the others.
+void write_scores(window_batch& b, float* scores, std::size_t score_stride) {
+    const float stopped = std::numeric_limits<float>::infinity();
+    for (std::int64_t w = 0; w < b.windows; ++w) scores[std::size_t(w) * score_stride] = stopped;
+    if (band(b, b.L).last < b.n) return;  // the last cell lies beyond every path from the seeds
+    for (std::int64_t g : b.running)
+        for (int i = 0; i < dtw_lanes && g * dtw_lanes + i < b.windows; ++i)
+            scores[std::size_t(g * dtw_lanes + i) * score_stride] =
+                float(cost_row(b, g, b.L)[std::size_t(b.n) * dtw_lanes + std::size_t(i)]);
+}
+
 }  // namespace
 
 // The windows advance row by row together, in groups of eight, so that only
@@ -212,130 +379,21 @@ void match_windows(const float* tmpl, int L, int n, const phased_speech& speech,
                    const early_stop* stop) {
     if (L < 3 || n < 3) throw std::invalid_argument("match_windows: sequences need at least 3 frames");
     if (windows <= 0) return;
-    const kernels& kern = active_kernels();
-    constexpr double unreached = std::numeric_limits<double>::infinity();
-    const int step = speech.step;
-    const bool from_start_only = stop && stop->only_below_barrier && speech.finite &&
-                                 all_finite(tmpl, std::size_t(L) * coefs_per_frame);
-    const std::int64_t groups = (windows + dtw_lanes - 1) / dtw_lanes;
-    const std::size_t span = std::size_t(groups) * dtw_lanes + std::size_t((n - 1) / step) + 1;
-    if (first < 0 || std::int64_t(first + span + dtw_lanes) > speech.per_phase)
-        throw std::out_of_range("match_windows: windows reach past the speech");
-    // Distances of a phase lie `stride` apart: runs of them are computed in
-    // whole vectors, which may reach past the span.
-    const std::size_t stride = span + dtw_lanes;
-    const std::size_t row_len = std::size_t(n + 1) * dtw_lanes;
-    const std::size_t lanes = std::size_t(groups) * dtw_lanes;
-    for (auto& d : work.dist) d.resize(std::size_t(step) * stride);
-    for (auto& m : work.row_min) m.resize(lanes);
-    work.rows.resize(std::size_t(groups) * 3 * row_len);
-    work.decided.assign(lanes, 0);
-    // Each lane's floor, +inf once the lane is decided: a row's look at a
-    // group starts with one comparison per lane.
-    work.floor.assign(lanes, std::numeric_limits<double>::infinity());
-    if (stop) std::copy_n(stop->floor, windows, work.floor.begin());
-
-    auto row = [&](std::int64_t g, int r) { return work.rows.data() + (std::size_t(g) * 3 + r % 3) * row_len; };
-    // Only the elements that the running groups read: columns lo..hi of
-    // their windows, in every phase.
-    std::vector<std::int64_t> running;
-    auto distances = [&](double* out, int frame, int lo, int hi) {
-        const std::size_t start = std::size_t(lo / step), reach = dtw_lanes + std::size_t(hi / step);
-        std::size_t done = 0;
-        for (std::size_t i = 0; i < running.size();) {
-            const std::size_t from = std::max(done, std::size_t(running[i]) * dtw_lanes + start);
-            std::size_t to = std::size_t(running[i]) * dtw_lanes + reach;
-            for (++i; i < running.size() && std::size_t(running[i]) * dtw_lanes + start <= to; ++i)
-                to = std::size_t(running[i]) * dtw_lanes + reach;
-            if (to <= from) continue;
-            // Whole vectors: a last, partly used one costs as much as one distance.
-            const std::size_t count = (to - from + dtw_lanes - 1) / dtw_lanes * dtw_lanes;
-            for (int p = 0; p < step; ++p)
-                kern.distance_row(tmpl + std::size_t(frame) * coefs_per_frame, speech.phase(p) + first + from,
-                                  std::size_t(speech.per_phase), out + std::size_t(p) * stride + from, count);
-            done = from + count;
-        }
-    };
-    // A group runs while one of its lanes is undecided; lanes past the last
-    // window are decided from the start.
-    auto look = [&](std::int64_t g, auto lower_bound) {
-        bool open = false;
-        for (int i = 0; i < dtw_lanes; ++i) {
-            const std::size_t lane = std::size_t(g) * dtw_lanes + std::size_t(i);
-            if (!work.decided[lane]) {
-                const float bound = lower_bound(lane);
-                work.decided[lane] = bound >= work.floor[lane] && stop->settled(first + std::int64_t(lane), bound);
-                if (work.decided[lane]) work.floor[lane] = std::numeric_limits<double>::infinity();
-            }
-            open = open || !work.decided[lane];
-        }
-        return open;
-    };
-    for (std::size_t lane = std::size_t(windows); lane < lanes; ++lane) work.decided[lane] = 1;
-    for (std::int64_t g = 0; g < groups; ++g)
-        if (!stop || look(g, [](std::size_t) { return 0.0f; })) running.push_back(g);
-
+    window_batch b = make_batch(tmpl, L, n, speech, first, windows, work, stop);
+    prepare(b);
     double* dist_prev2 = work.dist[0].data();
     double* dist_prev1 = work.dist[1].data();
-    // Template frame f is the later frame of cost row f + 1 and the earlier
-    // one of row f + 2; frames 0 to 2 also give the seeds in column 0.
-    auto band = [&](int r) { return cells_to_fill(r, L, n, from_start_only); };
-    auto columns_of_frame = [&](int f) {
-        const int r = f + 1;
-        const int lo = r <= 3 ? 0 : band(r).first - 2;
-        const int hi = std::max(band(r).last - 1, r < L ? band(r + 1).last - 1 : 0);
-        return std::pair{lo, std::min(n - 1, std::max(hi, f == 0 ? 2 : 0))};
-    };
-    if (!running.empty()) distances(dist_prev1, 0, 0, columns_of_frame(0).second);
-    // Rows 0 and 1 as far as rows 2 and 3 read them.
-    const std::size_t border_len = std::size_t(std::min(n, std::max(3, band(std::min(3, L)).last) + 1) + 1) * dtw_lanes;
-    for (std::int64_t g : running) {
-        std::fill_n(row(g, 0), border_len, double(dp_barrier));
-        double* r1 = row(g, 1);
-        std::fill_n(r1, border_len, double(dp_barrier));
-        for (int c = 1; c <= 3; ++c)
-            for (int i = 0; i < dtw_lanes; ++i)
-                r1[std::size_t(c) * dtw_lanes + std::size_t(i)] =
-                    dist_prev1[std::size_t((c - 1) % step) * stride + std::size_t(g) * dtw_lanes + std::size_t(i) +
-                               std::size_t((c - 1) / step)];
-    }
-    for (int r = 2; r <= L && !running.empty(); ++r) {
+    if (!b.running.empty()) compute_distances(b, dist_prev1, 0, 0, columns_of_frame(b, 0).second);
+    seed_first_rows(b, dist_prev1);
+    for (int r = 2; r <= L && !b.running.empty(); ++r) {
         std::swap(dist_prev2, dist_prev1);
-        const auto [lo, hi] = columns_of_frame(r - 1);
-        distances(dist_prev1, r - 1, lo, hi);
+        const auto [lo, hi] = columns_of_frame(b, r - 1);
+        compute_distances(b, dist_prev1, r - 1, lo, hi);
         double* mins = work.row_min[r % 2].data();
-        const cell_band cells = band(r);
-        for (std::int64_t g : running) {
-            const std::size_t off = std::size_t(g) * dtw_lanes;
-            double* cur = row(g, r);
-            for (int i = 0; i < dtw_lanes; ++i) {
-                cur[i] = dp_barrier;
-                cur[dtw_lanes + i] = r <= 3 ? dist_prev1[off + std::size_t(i)] : double(dp_barrier);
-            }
-            // The next two rows read up to two cells before and three after.
-            for (int c : {cells.first - 2, cells.first - 1, cells.last + 1, cells.last + 2, cells.last + 3})
-                if (c >= 2 && c <= n) std::fill_n(cur + std::size_t(c) * dtw_lanes, dtw_lanes, unreached);
-            kern.fill_lanes(row(g, r - 2), row(g, r - 1), cur, dist_prev2 + off, dist_prev1 + off, stride, step,
-                            cells.first, cells.last, mins + off);
-        }
-        if (stop && r >= 3 && r < L) {
-            const double* other = work.row_min[(r + 1) % 2].data();
-            std::erase_if(running, [&](std::int64_t g) {
-                auto bound = [&](std::size_t lane) { return float(std::min(mins[lane], other[lane])); };
-                bool due = false;
-                for (std::size_t lane = std::size_t(g) * dtw_lanes; lane < std::size_t(g + 1) * dtw_lanes; ++lane)
-                    due = due | (bound(lane) >= work.floor[lane]);
-                return due && !look(g, bound);
-            });
-        }
+        fill_row(b, r, dist_prev2, dist_prev1, mins);
+        if (stop && r >= 3 && r < L) drop_settled_groups(b, mins, work.row_min[(r + 1) % 2].data());
     }
-    const float stopped = std::numeric_limits<float>::infinity();
-    for (std::int64_t w = 0; w < windows; ++w) scores[std::size_t(w) * score_stride] = stopped;
-    if (band(L).last < n) return;  // the last cell lies beyond every path from the seeds
-    for (std::int64_t g : running)
-        for (int i = 0; i < dtw_lanes && g * dtw_lanes + i < windows; ++i)
-            scores[std::size_t(g * dtw_lanes + i) * score_stride] =
-                float(row(g, L)[std::size_t(n) * dtw_lanes + std::size_t(i)]);
+    write_scores(b, scores, score_stride);
 }
 
 bool select_kernels(kernel_set set) {

@@ -1,4 +1,4 @@
-#include "tracker/lumeo_state.h"
+#include "tracker/feature_output.h"
 
 #include <cstdio>
 

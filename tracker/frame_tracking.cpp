@@ -1,4 +1,8 @@
-#include "tracker/lumeo_state.h"
+#include "tracker/frame_tracking.h"
+
+#include "tracker/console.h"
+#include "tracker/hand_placement.h"
+#include "tracker/window_title.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,7 @@
-#include "tracker/lumeo_state.h"
+#include "tracker/hand_placement.h"
+
+#include "tracker/console.h"
+#include "tracker/window_title.h"
 
 #include <opencv2/imgproc.hpp>
 

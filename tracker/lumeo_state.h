@@ -78,46 +78,7 @@ struct lumeo_state {
     cv::Point right_hand;
 };
 
-// One line of console output, flushed at once so that another program can
-// follow the prompts.
-void say(const char* line);
-void say(const std::string& line);
-
-// The first-frame hand location: the proposal from skin blobs, kept with
-// space or replaced by two clicks (at once when there is no proposal).
-void propose_hands(lumeo_state& state);
-void place_hands_by_mouse(lumeo_state& state);
-cv::Point ask_click(lumeo_state& state);
-
-// One list entry from opening its video to the end-of-video key. A video
-// that is missing, not a regular file, unreadable or not decodable, or whose
-// feature file cannot be created, is reported on stderr and added to
-// state.skipped; what is not a regular file is never opened.
-void run_video(lumeo_state& state, const std::string& entry);
-
-// What the operator did with a tracked frame.
-enum class frame_outcome { accepted, undo };
-
-// One tracked frame, plain or assisted, up to the operator's decision. An
-// accepted frame has corrected both filters; an undo has changed nothing
-// that the caller does not put back.
-frame_outcome track_frame(lumeo_state& state);
-frame_outcome track_frame_assisted(lumeo_state& state);
-
-// The history of accepted frames: taken before a frame, put back by undo.
-frame_snapshot take_snapshot(const lumeo_state& state);
-void restore_snapshot(lumeo_state& state, const frame_snapshot& snapshot);
-
-// Installs the handlers that store presses, once the first click is wanted.
-void want_clicks(lumeo_state& state);
-
-// The window title for what the operator is asked now.
-void show_title(lumeo_state& state, const std::string& stage);
-
-// The feature file (and CSV) of the accepted lines.
-std::string format_feature_line(const feature_line& line);
-std::string format_csv(const std::vector<feature_line>& lines, double fps);
-
+// Keys the operator presses.
 inline constexpr int backspace_key = 8;
 inline constexpr int space_key = 32;
 inline constexpr int no_key = -1;

@@ -3,6 +3,7 @@
 // skin search, the operator only correcting), and writes their smoothed
 // positions and velocities to one feature file per video.
 #include "tracker/lumeo_state.h"
+#include "tracker/video_run.h"
 #include "tracker/skin_samples.h"
 
 #include "base/command_line.h"

@@ -1,4 +1,10 @@
-#include "tracker/lumeo_state.h"
+#include "tracker/video_run.h"
+
+#include "tracker/console.h"
+#include "tracker/feature_output.h"
+#include "tracker/frame_tracking.h"
+#include "tracker/hand_placement.h"
+#include "tracker/window_title.h"
 
 #include "base/messages.h"
 

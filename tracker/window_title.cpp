@@ -1,4 +1,4 @@
-#include "tracker/lumeo_state.h"
+#include "tracker/window_title.h"
 
 #include <cmath>
 

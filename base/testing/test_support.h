@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +140,19 @@ public:
     }
     bool mounted() const { return mounted_; }
     const fs::path& path() const { return dir_.path(); }
+    // Fills the disk with a file "filler" until about `left` bytes are free;
+    // with 0, to its last byte.
+    void fill(std::size_t left = 0) const {
+        struct statvfs info {};
+        if (::statvfs(dir_.path().c_str(), &info) != 0) throw std::runtime_error("cannot measure " + path().string());
+        const std::size_t free = static_cast<std::size_t>(info.f_bavail) * info.f_frsize;
+        if (free <= left) throw std::runtime_error("the disk has less than the space to leave");
+        std::ofstream filler(dir_ / "filler", std::ios::binary);
+        filler << std::string(free - left, 'f');
+        const std::string block(4096, 'f');
+        while (left == 0 && filler.write(block.data(), static_cast<std::streamsize>(block.size())).flush()) {
+        }
+    }
     fs::path operator/(const std::string& name) const { return dir_ / name; }
 
 private:

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/statvfs.h>
 
 #include "base/testing/test_support.h"
 #include "labels/tests/label_fixtures.h"
@@ -52,14 +51,6 @@ std::string long_base_tier(int count) {
     return textgrid_text("commands", intervals);
 }
 
-// Fills the disk up to about `left` bytes of free space.
-void fill_disk(const SmallDisk& disk, std::size_t left) {
-    struct statvfs info {};
-    ASSERT_EQ(::statvfs(disk.path().c_str(), &info), 0);
-    const std::size_t free = static_cast<std::size_t>(info.f_bavail) * info.f_frsize;
-    ASSERT_GT(free, left);
-    write_file(disk / "filler", std::string(free - left, 'f'));
-}
 
 TEST(Quorral, MergesPraatFilesWholeAndInAWindow) {
     ScratchDir dir;
@@ -246,7 +237,7 @@ TEST(Quorral, AFullDiskLeavesTheEarlierLabelFile) {
     fs::copy_file(fixture("example_rethic.TextGrid"), inputs / "rethic.textgrid");
     for (const char* name : {"molvant.textgrid", "rethic.textgrid"}) fs::create_symlink(inputs / name, disk / name);
     write_file(disk / "labelsForHTK.mlf", old_output);
-    fill_disk(disk, 16 * 1024);
+    disk.fill(16 * 1024);
 
     const auto result = run(disk.path(), QUORRAL_PATH);
     EXPECT_EQ(result.status, 255);
@@ -484,7 +475,7 @@ TEST(Sparrel, AFullDiskLeavesTheEarlierOutput) {
     for (int i = 0; i < 10000; ++i) input += std::to_string(i) + " " + std::to_string(i + 1) + " word\n";
     write_file(dir / "in.mlf", input + ".");
     write_file(disk / "out.mlf", old_output);
-    fill_disk(disk, 16 * 1024);
+    disk.fill(16 * 1024);
 
     const auto result = run(dir.path(), SPARREL_PATH, {"in.mlf", (disk / "out.mlf").string()});
     EXPECT_EQ(result.status, 255);

@@ -340,13 +340,7 @@ TEST(KorvidRun, AFullDiskIsAnErrorAndTheEarlierResultStays) {
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
     const spotting_folder f;
     base::testing::write_file(disk / "result", "kept\n");
-    // Fill the disk to its last byte.
-    const fs::path filler = disk / "filler";
-    base::testing::write_file(filler, "");
-    while (fs::file_size(filler) < 64 * 1024) {
-        std::ofstream out(filler, std::ios::binary | std::ios::app);
-        if (!(out << std::string(4096, 'f')).flush()) break;
-    }
+    disk.fill();
     const RunResult r = f.run({"speech.mfc", (disk / "result").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find((disk / "result").string() + ": No space left on device"), std::string::npos) << r.err;

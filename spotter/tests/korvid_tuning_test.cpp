@@ -19,6 +19,15 @@
 namespace spotter {
 namespace {
 
+// "t3.mfc", appended piece by piece: for "t" + std::to_string(k) GCC 12 warns
+// falsely of overlapping copies.
+std::string numbered_file(char letter, std::size_t k) {
+    std::string name(1, letter);
+    name += std::to_string(k);
+    name += ".mfc";
+    return name;
+}
+
 namespace fs = std::filesystem;
 using base::testing::RunResult;
 using base::testing::ScratchDir;
@@ -35,7 +44,7 @@ struct tuning_folder {
         fs::create_directory(dir / "t");
         write_htk_file(dir / "speech.mfc", set.speech.coefs);
         for (std::size_t k = 0; k < set.templates.size(); ++k) {
-            write_htk_file(dir / "t" / ("t" + std::to_string(k) + ".mfc"), set.templates[k].coefs);
+            write_htk_file(dir / "t" / numbered_file('t', k), set.templates[k].coefs);
             if (k < template_files.size()) write_htk_file(dir / template_files[k], set.templates[k].coefs);
         }
     }
@@ -185,7 +194,7 @@ TEST(KorvidOutputs, ScoreFileHoldsWhatTheLiteralMatcherComputes) {
     for (const int frames : {7, 20, 3}) templates.push_back(to_seq(random_frames(rng, frames, value_kind::continuous)));
     write_htk_file(dir / "speech.mfc", speech.coefs);
     for (std::size_t k = 0; k < templates.size(); ++k)
-        write_htk_file(dir / ("w" + std::to_string(k) + ".mfc"), templates[k].coefs);
+        write_htk_file(dir / numbered_file('w', k), templates[k].coefs);
     base::testing::write_file(dir / "words.txt", "A 1e9 w0.mfc\nB 1e9 w1.mfc w2.mfc w0.mfc\n");
     const RunResult r = base::testing::run(
         dir.path(), korvid, {"--vocabulary", "words.txt", "--scores", "scores.tsv", "--frame-period", "50000"});

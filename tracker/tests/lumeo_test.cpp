@@ -140,12 +140,7 @@ TEST_F(Lumeo, FullDiskKeepsTheEarlierFeatureFile) {
     ui::write_events((dir / "events.txt").string(), operate(12, 120, 60));
     for (const char* name : {"take1.avi", "list.txt"}) fs::copy_file(dir / "videos" / name, disk / name);
     write_file(disk / "take1.txt", "earlier features\n");
-    {
-        std::ofstream filler(disk / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size())) {
-        }
-    }
+    disk.fill();
     const auto before = folder_entries(disk.path());
 
     const RunResult result = run(dir.path(), lumeo, {"--replay", "events.txt", "--no-record", "--videos", disk.path()});
