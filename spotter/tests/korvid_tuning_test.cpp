@@ -557,7 +557,8 @@ TEST(KorvidCompete, KeepsTheDetectionsTheRuleKeepsOfTheRunAlone) {
         all.push_back({time, "", 0, all.size()});
         result >> all.back().word;
     }
-    labels::LabelReader mlf(f.read("alone.mlf"), "alone.mlf");
+    const std::string mlf_text = f.read("alone.mlf");  // the reader keeps views into it
+    labels::LabelReader mlf(mlf_text, "alone.mlf");
     ASSERT_TRUE(mlf.next_list());
     std::size_t labelled = 0;
     for (labels::LabelLine line; mlf.next_line(line); ++labelled)
