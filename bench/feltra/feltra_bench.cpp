@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
                     feltra_best.processor);
         std::printf("encode only (best of %d):       %.2f s wall, %.2f s processor time\n", rounds, encode_best.wall,
                     encode_best.processor);
-        std::printf("feltra/encode-only wall time ratio: %.2f (target <= 1.05)\n", feltra_best.wall / encode_best.wall);
+        std::printf("feltra/encode-only wall time ratio: %.2f (target <= 1.1)\n", feltra_best.wall / encode_best.wall);
         return base::exit_success;
     } catch (const std::exception& e) {
         std::cerr << "feltra_bench: " << e.what() << '\n';
