@@ -6,19 +6,24 @@ namespace tracker {
 namespace {
 
 void decode_frames(frame_decoder& d) {
-    cv::Mat frame;
     for (;;) {
         {
             std::unique_lock hold(d.lock);
             d.changed.wait(hold, [&] { return d.stopping || d.ready.size() < d.depth; });
             if (d.stopping) return;
         }
-        cv::Mat prepared;  // a new image each time: the taker keeps it
+        cv::Mat prepared;  // a frame the taker has given back, or a new one
+        {
+            std::lock_guard hold(d.lock);
+            if (!d.spare.empty()) {
+                prepared = std::move(d.spare.back());
+                d.spare.pop_back();
+            }
+        }
         bool ended = false;
         std::exception_ptr error;
         try {
-            ended = !d.capture.read(frame) || frame.empty();
-            if (!ended) prepare_frame(frame, prepared);
+            ended = !d.capture.read(prepared) || prepared.empty();
         } catch (...) {
             error = std::current_exception();
         }
@@ -48,14 +53,15 @@ frame_decoder::~frame_decoder() {
     thread.join();
 }
 
-bool frame_decoder::take(cv::Mat& work_image) {
+bool frame_decoder::take(cv::Mat& frame) {
     std::unique_lock hold(lock);
     changed.wait(hold, [&] { return !ready.empty() || ended; });
     if (ready.empty()) {
         if (error) std::rethrow_exception(error);
         return false;
     }
-    work_image = std::move(ready.front());
+    if (!frame.empty() && spare.size() < depth) spare.push_back(std::move(frame));
+    frame = std::move(ready.front());
     ready.pop_front();
     changed.notify_all();
     return true;

@@ -31,13 +31,20 @@ bool start(frame_source& source) {
 
 bool read_next(frame_source& source, cv::Mat& work_image) {
     if (source.decoder) {
-        if (!source.decoder->take(work_image)) return false;
+        if (!source.decoder->take(source.frame)) return false;
+        prepare_frame(source.frame, work_image);
     } else {
         if (!source.capture.read(source.frame) || source.frame.empty()) return false;
         prepare_frame(source.frame, work_image);
     }
-    source.recent.emplace_back(source.next_read++, work_image.clone());
-    if (source.recent.size() > frames_kept) source.recent.pop_front();
+    // The oldest kept frame's image is reused for the newest.
+    cv::Mat kept;
+    if (source.recent.size() == frames_kept) {
+        kept = std::move(source.recent.front().second);
+        source.recent.pop_front();
+    }
+    work_image.copyTo(kept);
+    source.recent.emplace_back(source.next_read++, std::move(kept));
     return true;
 }
 

@@ -3,8 +3,8 @@
 // frame again exactly as it was first prepared; the last frames are kept,
 // older ones are decoded again from the start of the video.
 //
-// With decode_ahead (the default) a thread of the source's own decodes and
-// prepares the next frames while the caller tracks the current one, a few
+// With decode_ahead (the default) a thread of the source's own decodes the
+// next frames while the caller halves and tracks the current one, a few
 // frames ahead; the frames handed out are the same as those of the plain
 // way, which decodes each frame when it is asked for.
 #include <opencv2/core.hpp>
@@ -28,7 +28,7 @@ struct frame_source {
     bool decode_ahead = true;
     std::string path;
     cv::VideoCapture capture;  // used by the decoding thread while it runs
-    cv::Mat frame;     // owned by the decoding, never drawn on
+    cv::Mat frame;     // the last decoded full-size frame, never drawn on
     int next_read = 0;  // index of the frame the capture delivers next
     std::deque<std::pair<int, cv::Mat>> recent;  // (index, clean work image)
     // Asked of the capture when it opens, before any thread reads from it.

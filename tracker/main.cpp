@@ -12,6 +12,7 @@
 #include "base/numbers.h"
 #include "base/standard_streams.h"
 
+#include <opencv2/core/utility.hpp>
 #include <exception>
 #include <cstdio>
 #include <iostream>
@@ -201,6 +202,9 @@ int main(int argc, char** argv) {
         if (opts.operator_options.replay_file.empty() && !ui::display_available())
             throw std::runtime_error("no display for the window \"Test\"; use --replay FILE to run without one");
 
+        // Decoding fills one core and tracking the other; OpenCV's own worker
+        // threads would only compete with them for the same two.
+        cv::setNumThreads(1);
         tracker::lumeo_state state;
         state.folder = tracker::as_folder(opts.folder);
         state.options = opts.tracking;
