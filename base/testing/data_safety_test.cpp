@@ -1,11 +1,13 @@
 // What every program owes the user's files, checked once over all of them on
 // the sample data of `make demo`: no output ever replaces an input or another
-// output, however the name reaches it, and a run with a closed standard
-// stream writes the same files as any other.
+// output, however the name reaches it; a run with a closed standard stream
+// writes the same files as any other; and a run killed at any step of writing,
+// or stopped by a full disk, leaves the earlier outputs as they were.
 #include "base/testing/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -196,6 +198,182 @@ TEST(DataSafety, AConsoleThatCannotBeWrittenIsReported) {
         const RunResult r = run_programs(dir / "run", std::string(c.command) + " >/dev/full");
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// Faults in the middle of writing: a run killed at one of its system calls,
+// and a disk that fills up. Each program runs on its sample folder; the
+// earlier outputs it must keep are written there first.
+
+struct kill_point {
+    const char* call;
+    int nth;  // the call's number in the run
+};
+
+struct fault_case {
+    const char* program;
+    const char* folder;  // its sample folder, or "" for an empty one
+    std::function<void(const fs::path&)> prepare;
+    std::string command;  // a run that writes `outputs`
+    std::vector<std::string> outputs;
+
+    // Killed runs, each in a folder of its own, then `command` once more.
+    std::vector<kill_point> kills;
+    std::string killed_command;  // the run to kill, when not `command`
+    std::string journal;         // what a killed run may leave visible: names that start so
+
+    // On a full disk, `space_left` bytes free at the start.
+    std::size_t space_left;
+    int status;
+    const char* out;      // stdout of the failed run, or nullptr to leave it unchecked
+    std::string message;  // on stderr
+    const char* unsaid;   // never on stderr, or nullptr
+};
+
+std::string earlier(const std::string& output) { return "earlier " + output + "\n"; }
+
+// A base tier of `commands` commands between garbage intervals, for a label
+// file bigger than what the full disk leaves.
+std::string long_command_tier(int commands) {
+    const int intervals = 2 * commands + 1;
+    const std::string end = std::to_string(intervals);
+    std::string text = "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\nxmin = 0\nxmax = " + end +
+                       "\ntiers? <exists>\nsize = 1\nitem []:\n    item [1]:\n        class = \"IntervalTier\"\n"
+                       "        name = \"commands\"\n        xmin = 0\n        xmax = " + end +
+                       "\n        intervals: size = " + end + "\n";
+    for (int i = 0; i < intervals; ++i)
+        text += "        intervals [" + std::to_string(i + 1) + "]:\n            xmin = " + std::to_string(i) +
+                "\n            xmax = " + std::to_string(i + 1) + "\n            text = \"" +
+                (i % 2 ? "command_" + std::to_string(i) : "") + "\"\n";
+    return text;
+}
+
+// A label file of `lines` words, none of them garbage or silence.
+std::string long_label_file(int lines) {
+    std::string text = "#!MLF!#\n\"*/full.lab\"\n";
+    for (int i = 0; i < lines; ++i) text += std::to_string(i) + " " + std::to_string(i + 1) + " word\n";
+    return text + ".\n";
+}
+
+const std::string open_failure = "Error: Cannot open one or more of the files...\n";
+
+const fault_case fault_cases[] = {
+    // The output writer itself: a megabyte in blocks, as the programs write.
+    {"write_output", "", no_preparation, "write_output out " + std::string(1000, 'x') + " 1000", {"out"},
+     {{"write", 1}, {"fsync", 1}, {"rename", 1}}, "", "",
+     48 * 1024, 1, nullptr, "write_output: cannot write out: No space left on device", nullptr},
+
+    {"quorral", "labels", [](const fs::path& d) { write_file(d / "molvant.textgrid", long_command_tier(2000)); },
+     "quorral", {"labelsForHTK.mlf"},
+     {{"write", 1}, {"fsync", 1}, {"rename", 1}}, "", "",
+     16 * 1024, 255, open_failure.c_str(), "quorral: cannot write labelsForHTK.mlf: No space left on device", nullptr},
+
+    {"sparrel", "labels", [](const fs::path& d) { write_file(d / "recognised.mlf", long_label_file(10000)); },
+     "sparrel recognised.mlf filtered.mlf", {"filtered.mlf"},
+     {{"write", 1}, {"fsync", 1}, {"rename", 1}}, "", "",
+     16 * 1024, 255, open_failure.c_str(), "sparrel: cannot write filtered.mlf: No space left on device", nullptr},
+
+    {"korvid", "spotter", no_preparation, "korvid", {"result"},
+     {{"write", 1}, {"fsync", 1}, {"rename", 1}}, "", "",
+     0, 1, nullptr, "korvid: cannot write result: No space left on device", nullptr},
+
+    // 200 frames make a video of about a megabyte, written in blocks of
+    // 256 kB: the 4th write is in the middle of it.
+    {"feltra", "renderer", no_preparation, "feltra --no-preview --frames 200", {"deneme2.avi", "start_frames.txt"},
+     {{"write", 4}, {"fsync", 1}, {"rename", 1}}, "", "",
+     384 * 1024, 1, nullptr, "feltra: cannot write deneme2.avi: No space left on device", "wrote"},
+
+    // Killed as users run it, with its journal, which may stay; the 12th
+    // write is a console line in the middle of the video.
+    {"lumeo", "tracker", no_preparation, "lumeo --replay events.txt --no-record", {"videos/take1.txt"},
+     {{"write", 12}, {"fsync", 1}, {"rename", 1}}, "lumeo --replay events.txt", "videos/lumeo-",
+     0, 1, nullptr, "lumeo: cannot write videos/take1.txt: No space left on device", nullptr},
+};
+
+// A program's folder as the fault finds it: its inputs and earlier outputs.
+void set_up(const fault_case& c, const fs::path& dir) {
+    if (*c.folder) copy_samples(c.folder, dir);
+    else fs::create_directory(dir);
+    c.prepare(dir);
+    for (const std::string& output : c.outputs) write_file(dir / output, earlier(output));
+}
+
+// Every name under `dir`, hidden ones (temporaries) included, sorted.
+std::vector<std::string> names_under(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        names.push_back(fs::relative(entry.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool is_hidden(const std::string& name) { return fs::path(name).filename().string().starts_with("."); }
+
+std::vector<std::string> without(std::vector<std::string> names, const std::function<bool(const std::string&)>& drop) {
+    std::erase_if(names, drop);
+    return names;
+}
+
+// The earlier outputs stay, and nothing new shows but the killed run's
+// journal; it leaves its temporaries, which the next run clears while it
+// writes what a run in a clean folder writes.
+void check_killed_run(const fault_case& c, const kill_point& kill, const fs::path& run_dir, const fs::path& clean) {
+    const auto journal = [&c](const std::string& name) { return !c.journal.empty() && name.starts_with(c.journal); };
+    set_up(c, run_dir);
+    const auto before = names_under(run_dir);
+
+    const std::string& command = c.killed_command.empty() ? c.command : c.killed_command;
+    const RunResult killed = run_programs(run_dir, killed_at(kill.call, kill.nth) + command);
+    ASSERT_EQ(killed.signal, 9) << killed.err;
+    for (const std::string& output : c.outputs) EXPECT_EQ(read_file(run_dir / output), earlier(output));
+    const auto after = names_under(run_dir);
+    EXPECT_EQ(without(after, [&](const std::string& n) { return is_hidden(n) || journal(n); }), before)
+        << "only the journal is new";
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), is_hidden)) << "the killed run left no temporary";
+
+    const RunResult next = run_programs(run_dir, c.command);
+    ASSERT_EQ(next.status, 0) << next.err;
+    for (const std::string& output : c.outputs)
+        EXPECT_TRUE(read_file(run_dir / output) == read_file(clean / output)) << output << " differs from a clean run's";
+    EXPECT_EQ(without(names_under(run_dir), journal), names_under(clean)) << "hidden leftovers";
+}
+
+TEST(DataSafety, AKilledRunLeavesTheEarlierOutputsAndTheNextRunClearsUp) {
+    for (const fault_case& c : fault_cases) {
+        ScratchDir dir;
+        set_up(c, dir / "clean");
+        const RunResult clean = run_programs(dir / "clean", c.command);
+        ASSERT_EQ(clean.status, 0) << c.command << ": " << clean.err;
+        for (const kill_point& kill : c.kills) {
+            SCOPED_TRACE(std::string(c.program) + " killed at " + kill.call + " " + std::to_string(kill.nth));
+            check_killed_run(c, kill, dir / (kill.call + std::to_string(kill.nth)), dir / "clean");
+        }
+    }
+}
+
+// The run fails naming the output and the reason, and the disk holds what it
+// held before, byte for byte.
+TEST(DataSafety, AFullDiskIsAnErrorAndLeavesTheEarlierOutputs) {
+    for (const fault_case& c : fault_cases) {
+        SCOPED_TRACE(c.program);
+        SmallDisk disk(4 << 20);
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+        const fs::path run_dir = disk / "run";
+        set_up(c, run_dir);
+        disk.fill(c.space_left);
+        const auto before = contents(disk.path());
+
+        const RunResult r = run_programs(run_dir, c.command);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.out) {
+            EXPECT_EQ(r.out, c.out);
+        }
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        if (c.unsaid) {
+            EXPECT_EQ(r.err.find(c.unsaid), std::string::npos) << r.err;
+        }
+        for (const std::string& output : c.outputs) EXPECT_EQ(read_file(run_dir / output), earlier(output));
+        EXPECT_TRUE(contents(disk.path()) == before) << "the disk changed";
     }
 }
 

@@ -109,22 +109,13 @@ inline RunResult run(const fs::path& dir, const std::string& program, const std:
     return run_shell(dir, command, stdin_text);
 }
 
-// Runs `program` so that it is killed by SIGKILL when it enters the `nth`
-// call of `syscall` (for example "rename", or "write" with n = 2), by
-// kill_at, which stops the program only at that call. The result's signal
-// is 9 when the kill happened.
-inline RunResult run_killed_at(const fs::path& dir, const std::string& syscall, int nth, const std::string& program,
-                               const std::vector<std::string>& args = {}) {
-    std::string command = shell_quote(KILL_AT_PATH) + " " + syscall + " " + std::to_string(nth) + " " +
-                          shell_quote(program);
-    for (const auto& a : args) {
-        command += ' ';
-        command += shell_quote(a);
-    }
-    return run_shell(dir, command);
+// The words that make a shell command line run under kill_at, which kills the
+// program by SIGKILL as it enters the `nth` call of `syscall` (for example
+// "rename", or "write" with n = 2), before the call does anything, and stops
+// the program only at that call. The run's signal is then 9.
+inline std::string killed_at(const std::string& syscall, int nth) {
+    return shell_quote(KILL_AT_PATH) + " " + syscall + " " + std::to_string(nth) + " ";
 }
-
-inline bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
 // A small tmpfs mounted on a folder for the life of the object, to fill a disk
 // on purpose. mounted() is false where mounting is not allowed (not root, no

@@ -1,4 +1,5 @@
-// The output policy against every kind of target and under faults.
+// The output policy against every kind of target. Killed runs and a full disk
+// are tried on the writer as on every program, in the data safety tests.
 #include "base/input_file.h"
 #include "base/output_file.h"
 #include "base/testing/test_support.h"
@@ -118,32 +119,6 @@ TEST(OutputFile, TemporaryKeepsTheExtensionForWritersThatOpenByName) {
     write_file(out.writing_path(), "frames");
     out.commit();
     EXPECT_EQ(read_file(dir / "video.avi"), "frames");
-}
-
-TEST(OutputFile, AFullDiskIsAnErrorAndTheEarlierFileStays) {
-    SmallDisk disk(64 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    write_file(disk / "out", "old");
-    const RunResult run_result = run(disk.path(), writer, {"out", std::string(1000, 'x'), "1000"});
-    EXPECT_EQ(run_result.status, 1);
-    EXPECT_NE(run_result.err.find("cannot write out: No space left on device"), std::string::npos) << run_result.err;
-    EXPECT_EQ(read_file(disk / "out"), "old");
-    EXPECT_EQ(folder_entries(disk.path()), std::vector<std::string>{"out"});
-}
-
-TEST(OutputFile, AKilledRunLeavesTheEarlierFileAndTheNextRunClearsItsTemporary) {
-    if (!strace_available()) GTEST_SKIP() << "strace is missing";
-    for (const char* call : {"write", "fsync", "rename"}) {
-        SCOPED_TRACE(call);
-        ScratchDir dir;
-        write_file(dir / "out", "old");
-        const RunResult killed = run_killed_at(dir.path(), call, 1, writer, {"out", "new"});
-        EXPECT_EQ(killed.signal, 9);
-        EXPECT_EQ(read_file(dir / "out"), "old");
-        EXPECT_EQ(run(dir.path(), writer, {"out", "newer"}).status, 0);
-        EXPECT_EQ(read_file(dir / "out"), "newer");
-        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"out"});
-    }
 }
 
 TEST(OutputFile, AnotherRunsTemporaryIsLeftAlone) {

@@ -9,7 +9,6 @@
 #include "base/testing/test_support.h"
 #include "labels/tests/label_fixtures.h"
 #include "labels/garbage_filter.h"
-#include "labels/textgrid.h"
 
 namespace labels {
 namespace {
@@ -18,11 +17,8 @@ namespace fs = std::filesystem;
 using base::testing::folder_entries;
 using base::testing::read_file;
 using base::testing::run;
-using base::testing::run_killed_at;
 using base::testing::run_shell;
 using base::testing::ScratchDir;
-using base::testing::SmallDisk;
-using base::testing::strace_available;
 using base::testing::write_file;
 using test::fixture;
 
@@ -42,14 +38,6 @@ void copy_example_tiers(const fs::path& dir) {
     fs::copy_file(fixture("example_molvant.TextGrid"), dir / "molvant.textgrid");
 }
 
-// A base tier of `count` commands between garbage intervals: a label file of
-// some size, to fill a disk with.
-std::string long_base_tier(int count) {
-    std::vector<TextGridInterval> intervals;
-    for (int i = 0; i < 2 * count + 1; ++i)
-        intervals.push_back({i * 0.5, i * 0.5 + 0.5, i % 2 ? "command_" + std::to_string(i) : ""});
-    return textgrid_text("commands", intervals);
-}
 
 
 TEST(Quorral, MergesPraatFilesWholeAndInAWindow) {
@@ -208,44 +196,6 @@ TEST(Quorral, UnwritableOutputIsAnOpenFailure) {
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, open_failure);
     EXPECT_NE(result.err.find("labelsForHTK.mlf"), std::string::npos) << result.err;
-}
-
-TEST(Quorral, AKilledRunLeavesTheEarlierLabelFile) {
-    if (!strace_available()) GTEST_SKIP() << "strace is missing";
-    for (const char* call : {"write", "rename"}) {
-        SCOPED_TRACE(call);
-        ScratchDir dir;
-        copy_example_tiers(dir.path());
-        write_file(dir / "labelsForHTK.mlf", old_output);
-        const auto killed = run_killed_at(dir.path(), call, 1, QUORRAL_PATH);
-        EXPECT_EQ(killed.signal, 9);
-        EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), old_output);
-        EXPECT_EQ(run(dir.path(), QUORRAL_PATH).status, 0);
-        EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), example_merge);
-        EXPECT_EQ(folder_entries(dir.path()),
-                  (std::vector<std::string>{"labelsForHTK.mlf", "molvant.textgrid", "rethic.textgrid"}))
-            << "the killed run's temporary is gone";
-    }
-}
-
-TEST(Quorral, AFullDiskLeavesTheEarlierLabelFile) {
-    SmallDisk disk(256 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    // The tiers live elsewhere; only the label file goes to the small disk.
-    ScratchDir inputs;
-    write_file(inputs / "molvant.textgrid", long_base_tier(2000));
-    fs::copy_file(fixture("example_rethic.TextGrid"), inputs / "rethic.textgrid");
-    for (const char* name : {"molvant.textgrid", "rethic.textgrid"}) fs::create_symlink(inputs / name, disk / name);
-    write_file(disk / "labelsForHTK.mlf", old_output);
-    disk.fill(16 * 1024);
-
-    const auto result = run(disk.path(), QUORRAL_PATH);
-    EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.out, open_failure);
-    EXPECT_NE(result.err.find("labelsForHTK.mlf: No space left on device"), std::string::npos) << result.err;
-    EXPECT_EQ(read_file(disk / "labelsForHTK.mlf"), old_output);
-    EXPECT_EQ(folder_entries(disk.path()),
-              (std::vector<std::string>{"filler", "labelsForHTK.mlf", "molvant.textgrid", "rethic.textgrid"}));
 }
 
 // Label inputs as sparrel meets them, and what it makes of each.
@@ -449,40 +399,6 @@ TEST(Sparrel, OpenFailuresLeaveOutputAlone) {
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, open_failure);
     EXPECT_NE(result.err.find("no_folder/out.mlf"), std::string::npos) << result.err;
-}
-
-TEST(Sparrel, AKilledRunLeavesTheEarlierOutput) {
-    if (!strace_available()) GTEST_SKIP() << "strace is missing";
-    for (const char* call : {"write", "rename"}) {
-        SCOPED_TRACE(call);
-        ScratchDir dir;
-        write_file(dir / "in.mlf", head + "0 1 a\n1 2 silence\n.");
-        write_file(dir / "out.mlf", old_output);
-        const auto killed = run_killed_at(dir.path(), call, 1, SPARREL_PATH, {"in.mlf", "out.mlf"});
-        EXPECT_EQ(killed.signal, 9);
-        EXPECT_EQ(read_file(dir / "out.mlf"), old_output);
-        EXPECT_EQ(run(dir.path(), SPARREL_PATH, {"in.mlf", "out.mlf"}).status, 0);
-        EXPECT_EQ(read_file(dir / "out.mlf"), head + "0 1 a\n.");
-        EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"in.mlf", "out.mlf"}));
-    }
-}
-
-TEST(Sparrel, AFullDiskLeavesTheEarlierOutput) {
-    SmallDisk disk(256 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    ScratchDir dir;
-    std::string input = head;
-    for (int i = 0; i < 10000; ++i) input += std::to_string(i) + " " + std::to_string(i + 1) + " word\n";
-    write_file(dir / "in.mlf", input + ".");
-    write_file(disk / "out.mlf", old_output);
-    disk.fill(16 * 1024);
-
-    const auto result = run(dir.path(), SPARREL_PATH, {"in.mlf", (disk / "out.mlf").string()});
-    EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.out, open_failure);
-    EXPECT_NE(result.err.find("out.mlf: No space left on device"), std::string::npos) << result.err;
-    EXPECT_EQ(read_file(disk / "out.mlf"), old_output);
-    EXPECT_EQ(folder_entries(disk.path()), (std::vector<std::string>{"filler", "out.mlf"}));
 }
 
 TEST(Programs, HelpAndVersionExitZeroAndWriteNothing) {

@@ -37,11 +37,6 @@ void write_earlier_outputs(const fs::path& dir, const std::string& video = "dene
     write_file(dir / "start_frames.txt", earlier_start_frames);
 }
 
-void expect_earlier_outputs(const fs::path& dir, const std::string& video = "deneme2.avi") {
-    EXPECT_TRUE(read_file(dir / video) == earlier_video) << video << " was replaced";
-    EXPECT_EQ(read_file(dir / "start_frames.txt"), earlier_start_frames);
-}
-
 // Frames read by decoding the whole file, not the header's count.
 int decoded_frames(const fs::path& video_path) {
     cv::VideoCapture video(video_path.string(), cv::CAP_FFMPEG);
@@ -174,44 +169,6 @@ TEST(FeltraRun, CommandLine) {
         EXPECT_EQ(r.err, e.err);
         EXPECT_TRUE(folder_entries(dir.path()).empty());
     }
-}
-
-// The default video of 8248 frames takes megabytes; this disk holds the
-// inputs and the earlier outputs with a few hundred kilobytes to spare.
-TEST(FeltraRun, AFullDiskIsAnErrorNamingTheVideoAndKeepsTheEarlierOutputs) {
-    SmallDisk disk(512 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    write_inputs(disk.path());
-    write_earlier_outputs(disk.path());
-    const auto before = folder_entries(disk.path());
-    const RunResult r = run_feltra(disk.path(), "--no-preview");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("feltra: cannot write deneme2.avi: No space left on device"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("wrote"), std::string::npos) << r.err;
-    expect_earlier_outputs(disk.path());
-    EXPECT_EQ(folder_entries(disk.path()), before);
-}
-
-// SIGKILL in the middle of the video, then just before it takes its name:
-// both earlier outputs stay each time; the next run clears the temporary
-// files the killed runs left.
-TEST(FeltraRun, AKilledRunKeepsTheEarlierOutputsAndTheNextRunClearsUp) {
-    if (!strace_available()) GTEST_SKIP() << "strace is missing";
-    ScratchDir dir;
-    write_inputs(dir.path());
-    write_earlier_outputs(dir.path());
-    const auto before = folder_entries(dir.path());
-    for (const auto& [call, nth] : {std::pair{"write", 100}, std::pair{"rename", 1}}) {
-        SCOPED_TRACE(call);
-        const RunResult killed = run_killed_at(dir.path(), call, nth, FELTRA_PATH, {"--no-preview"});
-        EXPECT_EQ(killed.signal, 9);
-        expect_earlier_outputs(dir.path());
-    }
-    EXPECT_EQ(folder_entries(dir.path()).size(), before.size() + 2) << "no temporaries left to clear";
-    ASSERT_EQ(run_feltra(dir.path(), "--no-preview").status, 0);
-    EXPECT_EQ(read_file(dir / "start_frames.txt"), "10\n20\n");
-    EXPECT_EQ(decoded_frames(dir / "deneme2.avi"), 8248);
-    EXPECT_EQ(folder_entries(dir.path()), before);
 }
 
 // A symlinked output is followed: its target gets the new file, the link

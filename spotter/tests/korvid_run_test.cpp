@@ -323,31 +323,6 @@ TEST(KorvidRun, WritesAFifoInPlace) {
     EXPECT_TRUE(f.only({"pipe"}));
 }
 
-TEST(KorvidRun, AKilledRunKeepsTheEarlierResultAndTheNextRunClearsUp) {
-    if (!base::testing::strace_available()) GTEST_SKIP() << "strace is missing";
-    const spotting_folder f;
-    f.write("result", "kept\n");
-    const RunResult killed = base::testing::run_killed_at(f.dir.path(), "rename", 1, korvid);
-    EXPECT_EQ(killed.signal, 9);
-    EXPECT_EQ(f.read("result"), "kept\n");
-    EXPECT_EQ(f.run().status, 0);
-    EXPECT_EQ(f.read("result"), f.expected());
-    EXPECT_TRUE(f.only({"result"}));
-}
-
-TEST(KorvidRun, AFullDiskIsAnErrorAndTheEarlierResultStays) {
-    base::testing::SmallDisk disk(64 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    const spotting_folder f;
-    base::testing::write_file(disk / "result", "kept\n");
-    disk.fill();
-    const RunResult r = f.run({"speech.mfc", (disk / "result").string()});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find((disk / "result").string() + ": No space left on device"), std::string::npos) << r.err;
-    EXPECT_EQ(read_file(disk / "result"), "kept\n");
-    EXPECT_EQ(folder_entries(disk.path()), (std::vector<std::string>{"filler", "result"}));
-}
-
 TEST(KorvidRun, BigFilesAreNeverReadWhole) {
 #if defined(__SANITIZE_ADDRESS__) || KORVID_HAS_ASAN
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";

@@ -1,8 +1,9 @@
 // lumeo as a user runs it, headless from event files, where its data is at
-// risk: a killed run, a full disk, a list that would write one file twice or
-// names things that are not videos, a model that is no model, a session
-// resumed from its journal, a journal that does not fit the run and two runs
-// on one folder.
+// risk: a list that would write one file twice or names things that are not
+// videos, a model that is no model, a session resumed from its journal, a
+// journal that does not fit the run and two runs on one folder. Killed runs
+// and a full disk are tried on lumeo as on every program, in the data safety
+// tests.
 #include "tracker/synthetic_video.h"
 #include "tracker/tracker.h"
 
@@ -95,62 +96,6 @@ class Lumeo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ::unsetenv("DISPLAY"); }
 };
-
-TEST_F(Lumeo, KilledRunLeavesTheEarlierFeatureFileAndTheNextRunClearsItsTemporary) {
-    if (!strace_available()) GTEST_SKIP() << "strace is not installed";
-    const struct {
-        const char* syscall;
-        int nth;
-        bool leaves_temporary;
-    } kills[] = {
-        {"write", 12, false},  // in the middle of the video, at a console line
-        {"fsync", 1, true},    // the finished feature file, before it is renamed
-        {"rename", 1, true},   // the rename itself
-    };
-    for (const auto& kill : kills) {
-        SCOPED_TRACE(std::string(kill.syscall) + " " + std::to_string(kill.nth));
-        ScratchDir dir;
-        make_fixture(dir.path(), {"take1.avi"});
-        ui::write_events((dir / "events.txt").string(), operate(12, 120, 60));
-        write_file(dir / "videos/take1.txt", "earlier features\n");
-        const auto before = visible_entries(dir / "videos");
-
-        const RunResult killed = run_killed_at(dir.path(), kill.syscall, kill.nth, lumeo, {"--replay", "events.txt"});
-        ASSERT_EQ(killed.signal, 9) << killed.err;
-        EXPECT_EQ(read_file(dir / "videos/take1.txt"), "earlier features\n");
-        auto after = visible_entries(dir / "videos");
-        std::erase_if(after, [](const std::string& name) { return name.starts_with("lumeo-"); });
-        EXPECT_EQ(after, before) << "only the journal is new";
-        if (kill.leaves_temporary) {
-            EXPECT_GT(folder_entries(dir / "videos").size(), visible_entries(dir / "videos").size());
-        }
-
-        const RunResult next = run(dir.path(), lumeo, {"--replay", "events.txt", "--no-record"});
-        ASSERT_EQ(next.status, 0) << next.err;
-        const std::string features = read_file(dir / "videos/take1.txt");
-        EXPECT_EQ(std::count(features.begin(), features.end(), '\n'), 11);
-        EXPECT_EQ(folder_entries(dir / "videos"), visible_entries(dir / "videos")) << "no hidden leftovers";
-    }
-}
-
-TEST_F(Lumeo, FullDiskKeepsTheEarlierFeatureFile) {
-    SmallDisk disk(256 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    ScratchDir dir;
-    make_fixture(dir.path(), {"take1.avi"});
-    ui::write_events((dir / "events.txt").string(), operate(12, 120, 60));
-    for (const char* name : {"take1.avi", "list.txt"}) fs::copy_file(dir / "videos" / name, disk / name);
-    write_file(disk / "take1.txt", "earlier features\n");
-    disk.fill();
-    const auto before = folder_entries(disk.path());
-
-    const RunResult result = run(dir.path(), lumeo, {"--replay", "events.txt", "--no-record", "--videos", disk.path()});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("take1.txt"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
-    EXPECT_EQ(read_file(disk / "take1.txt"), "earlier features\n");
-    EXPECT_EQ(folder_entries(disk.path()), before);
-}
 
 TEST_F(Lumeo, ListThatWouldWriteOneFileTwiceIsRefusedBeforeAnything) {
     ScratchDir dir;
