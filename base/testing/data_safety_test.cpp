@@ -325,7 +325,8 @@ void check_killed_run(const fault_case& c, const kill_point& kill, const fs::pat
     const std::string& command = c.killed_command.empty() ? c.command : c.killed_command;
     const RunResult killed = run_programs(run_dir, killed_at(kill.call, kill.nth) + command);
     ASSERT_EQ(killed.signal, 9) << killed.err;
-    for (const std::string& output : c.outputs) EXPECT_EQ(read_file(run_dir / output), earlier(output));
+    for (const std::string& output : c.outputs)
+        EXPECT_TRUE(read_file(run_dir / output) == earlier(output)) << output << " was replaced";
     const auto after = names_under(run_dir);
     EXPECT_EQ(without(after, [&](const std::string& n) { return is_hidden(n) || journal(n); }), before)
         << "only the journal is new";
@@ -334,7 +335,7 @@ void check_killed_run(const fault_case& c, const kill_point& kill, const fs::pat
     const RunResult next = run_programs(run_dir, c.command);
     ASSERT_EQ(next.status, 0) << next.err;
     for (const std::string& output : c.outputs)
-        EXPECT_TRUE(read_file(run_dir / output) == read_file(clean / output)) << output << " differs from a clean run's";
+        EXPECT_TRUE(read_file(run_dir / output) == read_file(clean / output)) << output << " is not a clean run's";
     EXPECT_EQ(without(names_under(run_dir), journal), names_under(clean)) << "hidden leftovers";
 }
 
@@ -372,7 +373,8 @@ TEST(DataSafety, AFullDiskIsAnErrorAndLeavesTheEarlierOutputs) {
         if (c.unsaid) {
             EXPECT_EQ(r.err.find(c.unsaid), std::string::npos) << r.err;
         }
-        for (const std::string& output : c.outputs) EXPECT_EQ(read_file(run_dir / output), earlier(output));
+        for (const std::string& output : c.outputs)
+            EXPECT_TRUE(read_file(run_dir / output) == earlier(output)) << output << " was replaced";
         EXPECT_TRUE(contents(disk.path()) == before) << "the disk changed";
     }
 }
