@@ -54,8 +54,9 @@ cpu_best() {
 plain_cpu=$(cpu_best --quiet speech.mfc result.plain)
 outputs_cpu=$(cpu_best --quiet --scores scores6.tsv --reference reference.mlf --sweep sweep6.tsv speech.mfc \
               result.outputs)
+# Most of the 20 words are not in the reference, as korvid warns for each.
 vocab20_cpu=$(cpu_best --quiet --vocabulary vocab20/words.txt --scores scores20.tsv --reference reference.mlf \
-              --sweep sweep20.tsv speech.mfc result.vocab20)
+              --sweep sweep20.tsv speech.mfc result.vocab20 2> >(grep -v 'never occurs in the reference' >&2))
 if ! cmp -s result.plain result.korvid || ! cmp -s result.outputs result.korvid; then
   echo "korvid: results with --scores and --sweep DIFFER from the plain run (see $dir)"
   exit 1

@@ -30,8 +30,7 @@ END { printf "." }'
 
 # sparrel runs as a user runs it: INPUT OUTPUT, the output replaced whole
 # (new file, fsync, rename). Its syncs also wait for what mawk's output left
-# in the disk's cache; the blocks of the output it replaces are freed by a
-# short-lived helper process of its own, outside its time. mawk (Debian's
+# in the disk's cache, and its rename frees the output it replaces. mawk (Debian's
 # default awk; awk when there is no mawk) writes through a shell redirection
 # without syncing; the redirection empties its earlier output within mawk's
 # time. The two run in turn, five rounds, so that load from other programs

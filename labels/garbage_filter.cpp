@@ -25,14 +25,11 @@ struct PlainList {
 
 }  // namespace
 
-std::string filter_garbage_and_silence(std::string_view input, const std::string& name,
-                                       const FilterSettings& settings) {
-    const bool several = has_several_lists(input);
+void filter_garbage_and_silence(std::string_view input, const std::string& name, const FilterSettings& settings,
+                                std::string& text, const std::function<void()>& drain) {
     LabelReader reader(input, name);
-    const bool own_pattern = several || reader.is_mlf();
+    const bool own_pattern = reader.is_mlf();
     const DropSet& drop = settings.drop;
-    std::string text;
-    text.reserve(input.size() + header.size() + terminator.size());
     text.append(mlf_header_line);
     text.push_back('\n');
     bool first = true;
@@ -51,6 +48,7 @@ std::string filter_garbage_and_silence(std::string_view input, const std::string
             } else if (!drop.contains(line.label)) {
                 append_label_line(text, line);
             }
+            drain();
         }
     }
     if (first) {  // an MLF that holds no list at all
@@ -58,6 +56,13 @@ std::string filter_garbage_and_silence(std::string_view input, const std::string
         text.push_back('\n');
     }
     append_terminator(text);
+}
+
+std::string filter_garbage_and_silence(std::string_view input, const std::string& name,
+                                       const FilterSettings& settings) {
+    std::string text;
+    text.reserve(input.size() + header.size() + terminator.size());
+    filter_garbage_and_silence(input, name, settings, text, [] {});
     return text;
 }
 

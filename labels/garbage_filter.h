@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@ struct FilterSettings {
 // not a label file.
 std::string filter_garbage_and_silence(std::string_view input, const std::string& name,
                                        const FilterSettings& settings = {});
+
+// The same copy appended to `out` as it grows; `drain` is called after every
+// line, so that the caller may write out what `out` holds and clear it. A
+// big copy then never needs all its memory at once.
+void filter_garbage_and_silence(std::string_view input, const std::string& name, const FilterSettings& settings,
+                                std::string& out, const std::function<void()>& drain);
 
 // The same done plainly, a line at a time with stream reading: the oracle of
 // the tests and the fuzzer. Empty when the input is refused.

@@ -161,40 +161,6 @@ bool LabelReader::next_line(LabelLine& line) {
     return true;
 }
 
-namespace {
-
-// Whether the first "." standing alone at the start of a line after `from`
-// has more than white space after its line. A line starts after a line feed
-// that lies after `bound`.
-bool more_after_first_dot_line(std::string_view text, std::size_t bound, std::size_t from) noexcept {
-    const std::size_t start = bound;
-    const char* const d = text.data();
-    const std::size_t n = text.size();
-    // Dots are rare elsewhere (a score's decimal point), so they are what is
-    // searched for.
-    std::size_t p = from;
-    for (;;) {
-        const void* dot = std::memchr(d + p, '.', n - p);
-        if (!dot) return false;
-        p = static_cast<std::size_t>(static_cast<const char*>(dot) - d);
-        std::size_t before = p;
-        while (before > start && is_blank(d[before - 1])) --before;
-        const bool line_start = before > start && d[before - 1] == '\n';
-        ++p;
-        if (line_start && (p == n || is_space(d[p]))) break;
-    }
-    while (p < n && d[p] != '\n') ++p;
-    return !std::all_of(text.begin() + p, text.end(), is_space);
-}
-
-}  // namespace
-
-bool has_several_lists(std::string_view text) noexcept {
-    const std::size_t start = after_bom(text);
-    if (!text.substr(start).starts_with(mlf_header_line)) return false;
-    return more_after_first_dot_line(text, start, start + mlf_header_line.size());
-}
-
 bool parse_number(std::string_view word, double& value) {
     if (word.empty() || is_space(word.front())) return false;
     const std::string copy(word);  // strtod needs a terminated string

@@ -92,10 +92,6 @@ private:
     std::string_view pattern_;
 };
 
-// Whether an MLF holds a second list after its first "." line. A quick scan,
-// so that a writer can choose its header before reading the labels.
-bool has_several_lists(std::string_view text) noexcept;
-
 // Reads a whole word as a decimal number the way strtod does ("12", "-1.5e3",
 // "1e7"). False when the word is empty or anything but a number; "." included.
 bool parse_number(std::string_view word, double& value);

@@ -1,5 +1,6 @@
 // sparrel INPUT OUTPUT: copies a label file without its garbage and silence lines.
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "base/command_line.h"
@@ -9,6 +10,7 @@
 #include "base/standard_streams.h"
 #include "labels/garbage_filter.h"
 #include "labels/tool_status.h"
+#include "labels/whole_input.h"
 
 namespace {
 
@@ -49,9 +51,9 @@ int main(int argc, char** argv) {
         return labels::refused_overlap("sparrel", e);
     }
 
-    std::string input;
+    std::optional<labels::WholeInput> whole;
     try {
-        input = base::read_whole_file(input_file);
+        whole.emplace(input_file);
     } catch (const std::exception& e) {
         return labels::cannot_open("sparrel", e, console);
     }
@@ -60,8 +62,16 @@ int main(int argc, char** argv) {
         // Opened before filtering, so that an output that cannot be written
         // is reported as such even for an input that would be refused.
         base::OutputFile output(output_file);
-        const std::string copy = labels::filter_garbage_and_silence(input, base::input_name(input_file), settings);
-        output.write(copy);
+        const std::string name = base::input_name(input_file);
+        const std::string_view input = whole->text();
+        // Written in place (a FIFO, standard output), the copy goes out only
+        // once the whole input has proved to be a label file; into a new
+        // file it goes in blocks, and a refusal leaves that file unfinished.
+        if (output.in_place())
+            output.write(labels::filter_garbage_and_silence(input, name, settings));
+        else
+            labels::filter_garbage_and_silence(input, name, settings, output.buffer(),
+                                               [&output] { output.flush_if_full(); });
         output.commit();
     } catch (const labels::format_error& e) {
         return labels::refused("sparrel", e);

@@ -31,35 +31,30 @@ TEST(LabelReader, ReadsListsLineByLine) {
         const char* what;
         std::string text;
         std::vector<std::string> lists;
-        bool several;
     };
     const std::vector<Case> cases = {
-        {"empty list", "#!MLF!#\n\"*/full.lab\"\n.", {"\"*/full.lab\":"}, false},
-        {"MLF without lists", "#!MLF!#\n", {}, false},
-        {"no terminator", "#!MLF!#\n\"*/a.rec\"\n0 5 a\n5 9 b", {"\"*/a.rec\":", "0|5|a|", "5|9|b|"}, false},
+        {"empty list", "#!MLF!#\n\"*/full.lab\"\n.", {"\"*/full.lab\":"}},
+        {"MLF without lists", "#!MLF!#\n", {}},
+        {"no terminator", "#!MLF!#\n\"*/a.rec\"\n0 5 a\n5 9 b", {"\"*/a.rec\":", "0|5|a|", "5|9|b|"}},
         {"scored HVite lines", "#!MLF!#\n\"*/a.rec\"\n0 2000000 silence -1520.3\n2000000 5000000 LEFT -2300.5\n.\n",
-         {"\"*/a.rec\":", "0|2000000|silence|-1520.3", "2000000|5000000|LEFT|-2300.5"}, false},
+         {"\"*/a.rec\":", "0|2000000|silence|-1520.3", "2000000|5000000|LEFT|-2300.5"}},
         {"aux fields kept as they stand", "#!MLF!#\n\"*/a.rec\"\n0 5 a -1.5  sil\t-0.25 \r\n.",
-         {"\"*/a.rec\":", "0|5|a|-1.5  sil\t-0.25"}, false},
-        {"plain label file", "0 5 a\n5 9 b\n", {":", "0|5|a|", "5|9|b|"}, false},
-        {"plain label file ended by a dot", "0 5 a\n.\n\n", {":", "0|5|a|"}, false},
-        {"empty plain file", "", {":"}, false},
+         {"\"*/a.rec\":", "0|5|a|-1.5  sil\t-0.25"}},
+        {"plain label file", "0 5 a\n5 9 b\n", {":", "0|5|a|", "5|9|b|"}},
+        {"plain label file ended by a dot", "0 5 a\n.\n\n", {":", "0|5|a|"}},
+        {"empty plain file", "", {":"}},
         {"several lists", "#!MLF!#\n\"*/a.lab\"\n0 5 a\n.\n\"*/b.lab\"\n.\n*/c.rec\n1 2 c\n.",
-         {"\"*/a.lab\":", "0|5|a|", "\"*/b.lab\":", "*/c.rec:", "1|2|c|"}, true},
+         {"\"*/a.lab\":", "0|5|a|", "\"*/b.lab\":", "*/c.rec:", "1|2|c|"}},
         {"CRLF, blank lines and indented lines",
          "#!MLF!#\r\n \"*/a.lab\" \r\n\r\n  0\t5  a\r\n\r\n5 9 b\r\n .\r\n\r\n\"*/b.lab\"\r\n.\r\n",
-         {"\"*/a.lab\":", "0|5|a|", "5|9|b|", "\"*/b.lab\":"}, true},
-        {"a dot elsewhere is a label", "#!MLF!#\n\"*/a.lab\"\n0 5 .\n.", {"\"*/a.lab\":", "0|5|.|"}, false},
-        {"long header line", "#!MLF!#" + std::string(300, '-') + "\n\"*/x.lab\"\n0 1 a\n.", {"\"*/x.lab\":", "0|1|a|"},
-         false},
-        {"byte-order mark", "\xEF\xBB\xBF#!MLF!#\n\"*/x.lab\"\n0 1 a\n.", {"\"*/x.lab\":", "0|1|a|"}, false},
+         {"\"*/a.lab\":", "0|5|a|", "5|9|b|", "\"*/b.lab\":"}},
+        {"a dot elsewhere is a label", "#!MLF!#\n\"*/a.lab\"\n0 5 .\n.", {"\"*/a.lab\":", "0|5|.|"}},
+        {"long header line", "#!MLF!#" + std::string(300, '-') + "\n\"*/x.lab\"\n0 1 a\n.", {"\"*/x.lab\":", "0|1|a|"}},
+        {"byte-order mark", "\xEF\xBB\xBF#!MLF!#\n\"*/x.lab\"\n0 1 a\n.", {"\"*/x.lab\":", "0|1|a|"}},
         {"words of any length", "#!MLF!#\n\"*/x.lab\"\n" + std::string(300, '1') + " 2 " + std::string(5000, 'x'),
-         {"\"*/x.lab\":", std::string(300, '1') + "|2|" + std::string(5000, 'x') + "|"}, false},
+         {"\"*/x.lab\":", std::string(300, '1') + "|2|" + std::string(5000, 'x') + "|"}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(lists_of(c.text), c.lists) << c.what;
-        EXPECT_EQ(has_several_lists(c.text), c.several) << c.what;
-    }
+    for (const Case& c : cases) EXPECT_EQ(lists_of(c.text), c.lists) << c.what;
 }
 
 TEST(LabelReader, RefusesWhatIsNotALabelLineNamingFileAndLine) {

@@ -275,17 +275,17 @@ TEST(Sparrel, FiltersIntoNewFileInPlaceOrThroughStandardStreams) {
     EXPECT_EQ(read_file(dir / "in.mlf"), expected);
 }
 
-// sparrel guesses from a big input's first and last blocks whether it holds
-// several lists; lists too long for the guess to see are copied right by a
-// second reading, into a new file and in place alike.
-TEST(Sparrel, ListsTooLongToGuessAreCopiedRight) {
+// A copy bigger than one block of the output goes to the new file in blocks
+// as it grows; the same copy goes in place at once, and a line refused after
+// many blocks have gone out still leaves the earlier output as it was.
+TEST(Sparrel, BigInputsAreCopiedRightOrRefusedWhole) {
     ScratchDir dir;
     std::string input = "#!MLF!#\n\"*/a.rec\"\n";
-    for (int i = 0; i < 80000; ++i) input += std::to_string(i) + " " + std::to_string(i + 1) + " a\n";
+    for (int i = 0; i < 200000; ++i) input += std::to_string(i) + " " + std::to_string(i + 1) + " a\n";
     input += ".\n\"*/b.rec\"\n";
     for (int i = 0; i < 6000; ++i) input += std::to_string(i) + " " + std::to_string(i + 1) + " b -1.5\n";
     input += ".\n";
-    ASSERT_GT(input.size(), std::size_t{1} << 20);
+    ASSERT_GT(input.size(), std::size_t{2} << 20);
     write_file(dir / "in.mlf", input);
     const std::string expected = filter_garbage_and_silence(input, "in.mlf");
     ASSERT_TRUE(expected.starts_with("#!MLF!#\n\"*/a.rec\"\n0 1 a\n"));
@@ -297,6 +297,14 @@ TEST(Sparrel, ListsTooLongToGuessAreCopiedRight) {
     result = run(dir.path(), SPARREL_PATH, {"in.mlf", "-"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(result.out == expected);
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"in.mlf", "out.mlf"}));
+
+    write_file(dir / "in.mlf", input + "\"*/c.rec\"\n0 1\n.\n");
+    write_file(dir / "out.mlf", old_output);
+    result = run(dir.path(), SPARREL_PATH, {"in.mlf", "out.mlf"});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.err.find("in.mlf: line 206007: not a label line"), std::string::npos) << result.err;
+    EXPECT_EQ(read_file(dir / "out.mlf"), old_output);
     EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"in.mlf", "out.mlf"}));
 }
 
