@@ -21,19 +21,46 @@ seconds() {
   "$@"
   awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'
 }
+# "wall processor" seconds of the command, its children's processor time
+# included.
+TIMEFORMAT='%R %U %S'
+wall_and_processor() {
+  local t
+  t=$({ time "$@"; } 2>&1 | tail -1)
+  awk -v t="$t" 'BEGIN { split(t, f, " "); printf "%.1f %.1f\n", f[1], f[2] + f[3] }'
+}
 smk() {
   local results=$1 log=$2; shift 2
   /usr/bin/python3 -m snakemake "$@" --snakefile "$ROOT/workflow/Snakefile" \
     --config corpus=corpus bin="$BIN" results="$results" > "$log" 2>&1 ||
     { echo "corpus: snakemake failed, see $dir/$log" >&2; tail -20 "$log" >&2; exit 1; }
 }
+# The same, with every process it starts held to the first core.
+smk_on_one_core() { taskset -cp 0 $BASHPID > /dev/null; smk "$@"; }
 
-rm -rf results-j1 results-j2 results-slurm
-j1=$(seconds smk results-j1 j1.log --cores 1 $(session_targets results-j1))
-j2=$(seconds smk results-j2 j2.log --cores 2 $(session_targets results-j2))
+# lumeo and feltra each run two threads of their own, so -j 1 already keeps
+# more than one core busy; the run held to one core shows what two cores
+# give over one. Snakemake's own start-up (reading the workflow, building
+# its job graph: the time of a dry run) comes before any job, in every run.
+rm -rf results-j1 results-one-core results-j2 results-dry
+read -r j1 j1_cpu < <(wall_and_processor smk results-j1 j1.log --cores 1 $(session_targets results-j1))
+read -r one one_cpu < <(wall_and_processor smk_on_one_core results-one-core one-core.log --cores 1 \
+                                           $(session_targets results-one-core))
+read -r j2 j2_cpu < <(wall_and_processor smk results-j2 j2.log --cores 2 $(session_targets results-j2))
+for results in results-j1 results-one-core results-j2; do
+  for target in $(session_targets "$results"); do
+    [ -f "$target" ] || { echo "corpus: $target is missing after the run (see $dir)" >&2; exit 1; }
+  done
+done
+dry=$(seconds smk results-dry dry.log --cores 1 -n $(session_targets results-dry))
 corpus_rules=$(seconds smk results-j2 corpus.log --cores 2)
-echo "per-session rules, $(echo $sessions | wc -w) sessions: ${j1} s with -j 1, ${j2} s with -j 2:" \
-  "speed-up $(awk -v a="$j1" -v b="$j2" 'BEGIN { printf "%.2f", a / b }') (target: close to 2 on two cores)"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo "per-session rules, $(echo $sessions | wc -w) sessions (wall s / processor s, cores busy on average):"
+echo "  -j 1:                 ${j1} / ${j1_cpu}, $(ratio "$j1_cpu" "$j1") cores"
+echo "  -j 1 held to one core: ${one} / ${one_cpu}, $(ratio "$one_cpu" "$one") cores"
+echo "  -j 2:                 ${j2} / ${j2_cpu}, $(ratio "$j2_cpu" "$j2") cores"
+echo "  of each, Snakemake's own start-up (a dry run): ${dry} s"
+echo "speed-up with -j 2: $(ratio "$j1" "$j2") over -j 1, $(ratio "$one" "$j2") over one core (target: close to 2 on two cores)"
 echo "corpus rules after them (lists, corpus MLF, pooled evaluation and sweep, report): ${corpus_rules} s"
 
 echo "cost per rule (the -j 1 run; seconds per session, peak memory):"
@@ -55,6 +82,7 @@ for rule, values in sorted(rows.items(), key=lambda kv: -sum(s for s, _ in kv[1]
           f"  {100 * spent / total:4.1f}% of the work")
 PY
 
+rm -rf results-slurm
 slurm_run() {
   "$ROOT/scripts/slurm-cluster" run /usr/bin/python3 -m snakemake --snakefile "$ROOT/workflow/Snakefile" \
     --profile "$ROOT/workflow/profiles/slurm" --config corpus=corpus bin="$BIN" results=results-slurm \
