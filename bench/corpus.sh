@@ -42,20 +42,31 @@ smk_on_one_core() { taskset -cp 0 $BASHPID > /dev/null; smk "$@"; }
 # more than one core busy; the run held to one core shows what two cores
 # give over one. Snakemake's own start-up (reading the workflow, building
 # its job graph: the time of a dry run) comes before any job, in every run.
-rm -rf results-j1 results-one-core results-j2 results-dry
-read -r j1 j1_cpu < <(wall_and_processor smk results-j1 j1.log --cores 1 $(session_targets results-j1))
-read -r one one_cpu < <(wall_and_processor smk_on_one_core results-one-core one-core.log --cores 1 \
-                                           $(session_targets results-one-core))
-read -r j2 j2_cpu < <(wall_and_processor smk results-j2 j2.log --cores 2 $(session_targets results-j2))
-for results in results-j1 results-one-core results-j2; do
-  for target in $(session_targets "$results"); do
-    [ -f "$target" ] || { echo "corpus: $target is missing after the run (see $dir)" >&2; exit 1; }
+# The three take turns for three rounds, so that load from other programs
+# falls on all alike; the fastest run of each counts.
+best() {  # $1: the best "wall cpu" so far, or empty; $2: a new "wall cpu"
+  awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); print (a == "" || y[1] < x[1]) ? b : a }'
+}
+j1_best="" one_best="" j2_best=""
+for _ in 1 2 3; do
+  rm -rf results-j1 results-one-core results-j2 results-dry
+  j1_best=$(best "$j1_best" "$(wall_and_processor smk results-j1 j1.log --cores 1 $(session_targets results-j1))")
+  one_best=$(best "$one_best" "$(wall_and_processor smk_on_one_core results-one-core one-core.log --cores 1 \
+                                                    $(session_targets results-one-core))")
+  j2_best=$(best "$j2_best" "$(wall_and_processor smk results-j2 j2.log --cores 2 $(session_targets results-j2))")
+  for results in results-j1 results-one-core results-j2; do
+    for target in $(session_targets "$results"); do
+      [ -f "$target" ] || { echo "corpus: $target is missing after the run (see $dir)" >&2; exit 1; }
+    done
   done
 done
+read -r j1 j1_cpu <<< "$j1_best"
+read -r one one_cpu <<< "$one_best"
+read -r j2 j2_cpu <<< "$j2_best"
 dry=$(seconds smk results-dry dry.log --cores 1 -n $(session_targets results-dry))
 corpus_rules=$(seconds smk results-j2 corpus.log --cores 2)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-echo "per-session rules, $(echo $sessions | wc -w) sessions (wall s / processor s, cores busy on average):"
+echo "per-session rules, $(echo $sessions | wc -w) sessions, best of 3 rounds in turn (wall s / processor s, cores busy on average):"
 echo "  -j 1:                 ${j1} / ${j1_cpu}, $(ratio "$j1_cpu" "$j1") cores"
 echo "  -j 1 held to one core: ${one} / ${one_cpu}, $(ratio "$one_cpu" "$one") cores"
 echo "  -j 2:                 ${j2} / ${j2_cpu}, $(ratio "$j2_cpu" "$j2") cores"
