@@ -71,7 +71,9 @@ std::string recognised_labels() {
     for (int i = 0; i < 24; ++i) {
         const long long length = 2000000 + (i * 7919 % 13) * 500000;
         const std::string start = std::to_string(t), end = std::to_string(t + length);
-        const std::string score = "-" + std::to_string(length / 1000) + "." + std::to_string(i % 10);
+        // Appended rather than "-" + std::string, which trips a false -Wrestrict of GCC 12.
+        std::string score = "-";
+        score += std::to_string(length / 1000) + "." + std::to_string(i % 10);
         const char* label = i % 2 ? words[i / 2 % 5] : fillers[i / 2 % 4];
         labels::append_label_line(out, labels::LabelLine{start, end, label, score});
         t += length;
