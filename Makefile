@@ -35,8 +35,8 @@ corpus: build
 	$(SNAKEMAKE) --cores all --config bin=$(BUILD_DIR)/bin
 
 test-sanitize: bootstrap
-	cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKIT_SANITIZE=ON
-	cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
+	@$(QUIET_CMAKE) -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKIT_SANITIZE=ON --log-level=WARNING
+	@$(QUIET_CMAKE) --build $(BUILD_DIR)-sanitize -j $(JOBS) -- --no-print-directory
 	cd $(BUILD_DIR)-sanitize && ctest --output-on-failure -j $(JOBS)
 
 clean:
@@ -49,6 +49,6 @@ FUZZERS = fuzz_textgrid fuzz_label_file fuzz_recognition_output fuzz_htk_file \
           fuzz_korvid_reference fuzz_korvid_scores
 
 fuzz: bootstrap
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD_DIR)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKIT_FUZZ=ON
-	cmake --build $(BUILD_DIR)-fuzz -j $(JOBS) --target $(FUZZERS)
+	@CC=clang CXX=clang++ $(QUIET_CMAKE) -S . -B $(BUILD_DIR)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKIT_FUZZ=ON --log-level=WARNING
+	@$(QUIET_CMAKE) --build $(BUILD_DIR)-fuzz -j $(JOBS) --target $(FUZZERS) -- --no-print-directory
 	scripts/run-fuzzers $(BUILD_DIR)-fuzz $(FUZZ_SECONDS) $(FUZZERS)
