@@ -6,6 +6,10 @@
 // The program runs under a seccomp filter that hands only the chosen call to
 // this process (a user notification); every other call runs at full speed,
 // which a tracer stopping at every call would not allow.
+//
+// Calls on a descriptor (write, fsync, fdatasync) count only when it names a
+// regular file: the runtime of a sanitizer build writes to pipes of its own,
+// which would otherwise move the Nth call to another place in the program.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -17,10 +21,12 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
+#include <string>
 #include <string_view>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,8 +102,20 @@ int receive_descriptor(int socket) {
     return fd;
 }
 
-// Lets every matching call go on until the Nth, at which the program is
-// killed. Returns when the program has gone (the listener then fails).
+bool takes_descriptor(int number) { return number == SYS_write || number == SYS_fsync || number == SYS_fdatasync; }
+
+// Whether the call counts: a call on a descriptor only when it names a
+// regular file of the calling process.
+bool counts(const seccomp_notif& call) {
+    if (!takes_descriptor(call.data.nr)) return true;
+    const std::string fd = "/proc/" + std::to_string(call.pid) + "/fd/" + std::to_string(call.data.args[0]);
+    struct stat info {};
+    return ::stat(fd.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Lets every matching call go on until the Nth that counts, at which the
+// program is killed. Returns when the program has gone (the listener then
+// fails).
 void supervise(int listener, pid_t child, long nth) {
     seccomp_notif_sizes sizes{};
     if (::syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &sizes) != 0) fail("notification sizes");
@@ -117,7 +135,7 @@ void supervise(int listener, pid_t child, long nth) {
             if (errno == EINTR) continue;
             return;  // no process left under the filter
         }
-        if (++seen == nth) {
+        if (counts(*static_cast<seccomp_notif*>(request)) && ++seen == nth) {
             ::kill(child, SIGKILL);
             continue;
         }
