@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,10 +71,13 @@ std::vector<ui::operator_event> events_in(const fs::path& path) { return ui::rea
 
 // The journal a run named on stderr.
 fs::path journal_of(const fs::path& dir, const RunResult& result) {
-    std::smatch match;
-    static const std::regex line("lumeo: journal of this session: (\\S+\\.events)");
-    if (!std::regex_search(result.err, match, line)) return {};
-    return dir / match[1].str();
+    const std::string lead = "lumeo: journal of this session: ";
+    const std::size_t at = result.err.find(lead);
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + lead.size();
+    const std::string name = result.err.substr(from, result.err.find_first_of(" \n", from) - from);
+    if (!name.ends_with(".events")) return {};
+    return dir / name;
 }
 
 std::vector<std::string> visible_entries(const fs::path& dir) {
