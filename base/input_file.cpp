@@ -23,8 +23,9 @@ std::string input_name(const std::filesystem::path& path) {
     return path == "-" ? std::string("standard input") : path.string();
 }
 
-std::string read_whole_file(const std::filesystem::path& path) {
-    const InputDescriptor file(path);
+std::string read_whole_file(const std::filesystem::path& path) { return read_whole_file(InputDescriptor(path), path); }
+
+std::string read_whole_file(const InputDescriptor& file, const std::filesystem::path& path) {
     std::string content;
     struct stat info {};
     if (::fstat(file.get(), &info) == 0) {

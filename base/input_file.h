@@ -6,8 +6,6 @@
 
 namespace base {
 
-// The whole content of a file.
-std::string read_whole_file(const std::filesystem::path& path);
 
 // An input opened for reading: the file, or standard input for "-". Closes
 // what it opened; throws file_error naming the file when it cannot open it.
@@ -23,6 +21,14 @@ private:
     int fd_;
     bool owned_;
 };
+
+// The whole content of a file.
+std::string read_whole_file(const std::filesystem::path& path);
+
+// The whole content of an input already open, from where it stands; `path`
+// names it in messages. A FIFO is read through the one descriptor, never
+// opened twice.
+std::string read_whole_file(const InputDescriptor& file, const std::filesystem::path& path);
 
 // The name of an input in messages: "standard input" for "-".
 std::string input_name(const std::filesystem::path& path);

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
 namespace {
 
 using base::testing::ScratchDir;
@@ -25,6 +30,19 @@ TEST(WholeInput, HoldsWhatAPlainReadGets) {
         EXPECT_TRUE(input.text() == base::read_whole_file(dir / "in.mlf"));
         EXPECT_EQ(input.text().size(), content.size());
     }
+}
+
+// A FIFO is read whole through the one descriptor that opened it.
+TEST(WholeInput, ReadsAFifoWhole) {
+    ScratchDir dir;
+    const auto fifo = dir / "in.mlf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string content;
+    for (int i = 0; i < 20000; ++i) content += std::to_string(i) + " " + std::to_string(i + 1) + " a\n";
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << content; });
+    const labels::WholeInput input(fifo);
+    writer.join();
+    EXPECT_TRUE(input.text() == content);
 }
 
 TEST(WholeInput, NamesTheFileItCannotRead) {
