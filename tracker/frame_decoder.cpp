@@ -7,14 +7,11 @@ namespace {
 
 void decode_frames(frame_decoder& d) {
     for (;;) {
+        cv::Mat prepared;  // a frame the taker has given back, or a new one
         {
             std::unique_lock hold(d.lock);
             d.changed.wait(hold, [&] { return d.stopping || d.ready.size() < d.depth; });
             if (d.stopping) return;
-        }
-        cv::Mat prepared;  // a frame the taker has given back, or a new one
-        {
-            std::lock_guard hold(d.lock);
             if (!d.spare.empty()) {
                 prepared = std::move(d.spare.back());
                 d.spare.pop_back();

@@ -2,8 +2,8 @@
 // A thread that decodes frames from a capture, at most `depth` frames ahead
 // of the one who takes them. Only decoding runs here: halving a frame costs
 // about as much as decoding a cheap codec, and the taker's thread has room
-// for it. It owns the capture from
-// start to stop; nobody else may touch it in between.
+// for it. It owns the capture from start to stop; nobody else may touch it
+// in between.
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
 

@@ -30,13 +30,10 @@ bool start(frame_source& source) {
 }
 
 bool read_next(frame_source& source, cv::Mat& work_image) {
-    if (source.decoder) {
-        if (!source.decoder->take(source.frame)) return false;
-        prepare_frame(source.frame, work_image);
-    } else {
-        if (!source.capture.read(source.frame) || source.frame.empty()) return false;
-        prepare_frame(source.frame, work_image);
-    }
+    const bool decoded = source.decoder ? source.decoder->take(source.frame)
+                                        : source.capture.read(source.frame) && !source.frame.empty();
+    if (!decoded) return false;
+    prepare_frame(source.frame, work_image);
     // The oldest kept frame's image is reused for the newest.
     cv::Mat kept;
     if (source.recent.size() == frames_kept) {
