@@ -31,47 +31,77 @@ wall_and_processor() {
 }
 smk() {
   local results=$1 log=$2; shift 2
-  /usr/bin/python3 -m snakemake "$@" --snakefile "$ROOT/workflow/Snakefile" \
+  /usr/bin/python3 -m snakemake "$@" --snakefile "$ROOT/workflow/Snakefile" --stats "$log.stats.json" \
     --config corpus=corpus bin="$BIN" results="$results" > "$log" 2>&1 ||
     { echo "corpus: snakemake failed, see $dir/$log" >&2; tail -20 "$log" >&2; exit 1; }
 }
 # The same, with every process it starts held to the first core.
 smk_on_one_core() { taskset -cp 0 $BASHPID > /dev/null; smk "$@"; }
 
-# lumeo and feltra each run two threads of their own, so -j 1 already keeps
-# more than one core busy; the run held to one core shows what two cores
-# give over one. Snakemake's own start-up (reading the workflow, building
-# its job graph: the time of a dry run) comes before any job, in every run.
+# lumeo and feltra each run threads of their own (feltra's encoder several),
+# so -j 1 already keeps more than one core busy; the run held to one core
+# shows what two cores give over one. Snakemake's own start-up (reading the
+# workflow, building its job graph) and end come before and after the jobs in
+# every run, alike for -j 1 and -j 2; the speed-up of the per-session rules is
+# taken over the span from the first job's start to the last job's end
+# (Snakemake's --stats), and that of the whole run is printed beside it.
 # The three take turns for three rounds, so that load from other programs
-# falls on all alike; the fastest run of each counts.
-best() {  # $1: the best "wall cpu" so far, or empty; $2: a new "wall cpu"
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); print (a == "" || y[1] < x[1]) ? b : a }'
+# falls on all of one round alike: the speed-ups are the median of the
+# rounds' own, the table shows each run's fastest round.
+jobs_span() {  # the span of the run whose log is $1, from its statistics
+  /usr/bin/python3 -c 'import json, sys; print("%.2f" % json.load(open(sys.argv[1]))["total_runtime"])' "$1.stats.json"
 }
-j1_best="" one_best="" j2_best=""
+timed() {  # timed RUN RESULTS LOG ARGS...: "span wall processor" of the run
+  local times
+  times=$(wall_and_processor "$@")
+  echo "$(jobs_span "$3") $times"
+}
+# Seconds of wall time that the jobs of a run's benchmark files took, summed:
+# over the span, how many jobs ran at once on average.
+jobs_wall() {
+  /usr/bin/python3 - "$1/benchmarks" <<'PY'
+import csv, glob, os, sys
+total = 0.0
+for path in glob.glob(os.path.join(sys.argv[1], "*", "*.tsv")):
+    with open(path) as f:
+        total += float(next(csv.DictReader(f, delimiter="\t"))["s"])
+print("%.2f" % total)
+PY
+}
+rounds=()  # per round: "span wall processor" of -j 1, held to one core, -j 2; the -j 1 and -j 2 jobs' summed time
 for _ in 1 2 3; do
-  rm -rf results-j1 results-one-core results-j2 results-dry
-  j1_best=$(best "$j1_best" "$(wall_and_processor smk results-j1 j1.log --cores 1 $(session_targets results-j1))")
-  one_best=$(best "$one_best" "$(wall_and_processor smk_on_one_core results-one-core one-core.log --cores 1 \
-                                                    $(session_targets results-one-core))")
-  j2_best=$(best "$j2_best" "$(wall_and_processor smk results-j2 j2.log --cores 2 $(session_targets results-j2))")
+  rm -rf results-j1 results-one-core results-j2
+  j1=$(timed smk results-j1 j1.log --cores 1 $(session_targets results-j1))
+  one=$(timed smk_on_one_core results-one-core one-core.log --cores 1 $(session_targets results-one-core))
+  j2=$(timed smk results-j2 j2.log --cores 2 $(session_targets results-j2))
   for results in results-j1 results-one-core results-j2; do
     for target in $(session_targets "$results"); do
       [ -f "$target" ] || { echo "corpus: $target is missing after the run (see $dir)" >&2; exit 1; }
     done
   done
+  rounds+=("$j1 $one $j2 $(jobs_wall results-j1) $(jobs_wall results-j2)")
 done
-read -r j1 j1_cpu <<< "$j1_best"
-read -r one one_cpu <<< "$one_best"
-read -r j2 j2_cpu <<< "$j2_best"
-dry=$(seconds smk results-dry dry.log --cores 1 -n $(session_targets results-dry))
 corpus_rules=$(seconds smk results-j2 corpus.log --cores 2)
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-echo "per-session rules, $(echo $sessions | wc -w) sessions, best of 3 rounds in turn (wall s / processor s, cores busy on average):"
-echo "  -j 1:                 ${j1} / ${j1_cpu}, $(ratio "$j1_cpu" "$j1") cores"
-echo "  -j 1 held to one core: ${one} / ${one_cpu}, $(ratio "$one_cpu" "$one") cores"
-echo "  -j 2:                 ${j2} / ${j2_cpu}, $(ratio "$j2_cpu" "$j2") cores"
-echo "  of each, Snakemake's own start-up (a dry run): ${dry} s"
-echo "speed-up with -j 2: $(ratio "$j1" "$j2") over -j 1, $(ratio "$one" "$j2") over one core (target: close to 2 on two cores)"
+printf '%s\n' "${rounds[@]}" > rounds.txt
+/usr/bin/python3 - rounds.txt "$(echo $sessions | wc -w)" <<'PY'
+import statistics, sys
+with open(sys.argv[1]) as f:
+    rounds = [[float(x) for x in line.split()] for line in f]
+runs = {"-j 1": 0, "-j 1 held to one core": 3, "-j 2": 6}
+print(f"per-session rules, {sys.argv[2]} sessions, 3 rounds in turn (each run's fastest round):")
+print("                           jobs  whole run  processor  cores busy")
+for name, at in runs.items():
+    span, wall, cpu = min((r[at:at + 3] for r in rounds), key=lambda t: t[0])
+    print(f"  {name:22s} {span:5.1f} s {wall:8.1f} s {cpu:8.1f} s {cpu / wall:8.2f}")
+print("  (jobs: the first job's start to the last job's end; the whole run adds Snakemake's own start-up and end)")
+median = lambda f: statistics.median(f(r) for r in rounds)
+print(f"speed-up of the per-session rules with -j 2: {median(lambda r: r[0] / r[6]):.2f} over -j 1, "
+      f"{median(lambda r: r[3] / r[6]):.2f} over one core (median of the rounds; target: close to 2 on two cores)")
+print(f"speed-up of the whole run with -j 2: {median(lambda r: r[1] / r[7]):.2f} over -j 1, "
+      f"{median(lambda r: r[4] / r[7]):.2f} over one core")
+print(f"jobs at once with -j 2: {median(lambda r: r[10] / r[6]):.2f} on average; each job took "
+      f"{median(lambda r: r[10] / r[9]):.2f} times its -j 1 time, sharing the cores it has to itself at -j 1")
+PY
 echo "corpus rules after them (lists, corpus MLF, pooled evaluation and sweep, report): ${corpus_rules} s"
 
 echo "cost per rule (the -j 1 run; seconds per session, peak memory):"
@@ -103,7 +133,8 @@ if [ "$(id -u)" -ne 0 ] || ! command -v slurmctld > /dev/null; then
   echo "Slurm: skipped (needs root and Debian's slurmctld, slurmd and munge)"
   exit 0
 fi
-local_total=$(awk -v a="$j2" -v b="$corpus_rules" 'BEGIN { printf "%.1f", a + b }')
+j2_wall=$(awk '{ print $8 }' rounds.txt | sort -n | head -1)  # the fastest -j 2 run
+local_total=$(awk -v a="$j2_wall" -v b="$corpus_rules" 'BEGIN { printf "%.1f", a + b }')
 slurm=$(seconds slurm_run)
 jobs=$(grep -c 'with external jobid' slurm.log)
 echo "Slurm (one node, 2 CPUs): ${slurm} s for ${jobs} jobs against ${local_total} s locally with -j 2:" \
