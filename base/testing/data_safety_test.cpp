@@ -4,6 +4,7 @@
 // writes the same files as any other; and a run killed at any step of writing,
 // or stopped by a full disk, leaves the earlier outputs as they were.
 #include "base/testing/test_support.h"
+#include "labels/textgrid.h"
 
 #include <gtest/gtest.h>
 
@@ -235,17 +236,10 @@ std::string earlier(const std::string& output) { return "earlier " + output + "\
 // A base tier of `commands` commands between garbage intervals, for a label
 // file bigger than what the full disk leaves.
 std::string long_command_tier(int commands) {
-    const int intervals = 2 * commands + 1;
-    const std::string end = std::to_string(intervals);
-    std::string text = "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\nxmin = 0\nxmax = " + end +
-                       "\ntiers? <exists>\nsize = 1\nitem []:\n    item [1]:\n        class = \"IntervalTier\"\n"
-                       "        name = \"commands\"\n        xmin = 0\n        xmax = " + end +
-                       "\n        intervals: size = " + end + "\n";
-    for (int i = 0; i < intervals; ++i)
-        text += "        intervals [" + std::to_string(i + 1) + "]:\n            xmin = " + std::to_string(i) +
-                "\n            xmax = " + std::to_string(i + 1) + "\n            text = \"" +
-                (i % 2 ? "command_" + std::to_string(i) : "") + "\"\n";
-    return text;
+    std::vector<labels::TextGridInterval> intervals;
+    for (int i = 0; i < 2 * commands + 1; ++i)
+        intervals.push_back({double(i), double(i + 1), i % 2 ? "command_" + std::to_string(i) : ""});
+    return labels::textgrid_text("commands", intervals);
 }
 
 // A label file of `lines` words, none of them garbage or silence.
