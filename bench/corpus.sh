@@ -68,7 +68,7 @@ for path in glob.glob(os.path.join(sys.argv[1], "*", "*.tsv")):
 print("%.2f" % total)
 PY
 }
-rounds=()  # per round: "span wall processor" of -j 1, held to one core, -j 2; the -j 1 and -j 2 jobs' summed time
+rounds=()  # one line per round, as the summary below reads it
 for _ in 1 2 3; do
   rm -rf results-j1 results-one-core results-j2
   j1=$(timed smk results-j1 j1.log --cores 1 $(session_targets results-j1))
@@ -85,22 +85,28 @@ corpus_rules=$(seconds smk results-j2 corpus.log --cores 2)
 printf '%s\n' "${rounds[@]}" > rounds.txt
 /usr/bin/python3 - rounds.txt "$(echo $sessions | wc -w)" <<'PY'
 import statistics, sys
+# Each round: "span wall processor" of -j 1, held to one core and -j 2, then
+# the summed time of the -j 1 and the -j 2 jobs.
+rounds = []
 with open(sys.argv[1]) as f:
-    rounds = [[float(x) for x in line.split()] for line in f]
-runs = {"-j 1": 0, "-j 1 held to one core": 3, "-j 2": 6}
+    for line in f:
+        x = [float(v) for v in line.split()]
+        rounds.append({"-j 1": x[0:3], "-j 1 held to one core": x[3:6], "-j 2": x[6:9],
+                       "-j 1 jobs": x[9], "-j 2 jobs": x[10]})
 print(f"per-session rules, {sys.argv[2]} sessions, 3 rounds in turn (each run's fastest round):")
 print("                           jobs  whole run  processor  cores busy")
-for name, at in runs.items():
-    span, wall, cpu = min((r[at:at + 3] for r in rounds), key=lambda t: t[0])
+for name in ("-j 1", "-j 1 held to one core", "-j 2"):
+    span, wall, cpu = min((r[name] for r in rounds), key=lambda run: run[0])
     print(f"  {name:22s} {span:5.1f} s {wall:8.1f} s {cpu:8.1f} s {cpu / wall:8.2f}")
 print("  (jobs: the first job's start to the last job's end; the whole run adds Snakemake's own start-up and end)")
 median = lambda f: statistics.median(f(r) for r in rounds)
-print(f"speed-up of the per-session rules with -j 2: {median(lambda r: r[0] / r[6]):.2f} over -j 1, "
-      f"{median(lambda r: r[3] / r[6]):.2f} over one core (median of the rounds; target: close to 2 on two cores)")
-print(f"speed-up of the whole run with -j 2: {median(lambda r: r[1] / r[7]):.2f} over -j 1, "
-      f"{median(lambda r: r[4] / r[7]):.2f} over one core")
-print(f"jobs at once with -j 2: {median(lambda r: r[10] / r[6]):.2f} on average; each job took "
-      f"{median(lambda r: r[10] / r[9]):.2f} times its -j 1 time, sharing the cores it has to itself at -j 1")
+speed_up = lambda base, at: median(lambda r: r[base][at] / r["-j 2"][at])  # at: 0 the span, 1 the whole run
+print(f"speed-up of the per-session rules with -j 2: {speed_up('-j 1', 0):.2f} over -j 1, "
+      f"{speed_up('-j 1 held to one core', 0):.2f} over one core (median of the rounds; target: close to 2 on two cores)")
+print(f"speed-up of the whole run with -j 2: {speed_up('-j 1', 1):.2f} over -j 1, "
+      f"{speed_up('-j 1 held to one core', 1):.2f} over one core")
+print(f"jobs at once with -j 2: {median(lambda r: r['-j 2 jobs'] / r['-j 2'][0]):.2f} on average; each job took "
+      f"{median(lambda r: r['-j 2 jobs'] / r['-j 1 jobs']):.2f} times its -j 1 time, sharing the cores it has to itself at -j 1")
 PY
 echo "corpus rules after them (lists, corpus MLF, pooled evaluation and sweep, report): ${corpus_rules} s"
 
