@@ -2,6 +2,7 @@
 
 #include "base/descriptor_io.h"
 #include "base/messages.h"
+#include "base/standard_streams.h"
 
 #include <cerrno>
 #include <csignal>
@@ -112,6 +113,12 @@ std::string temporary_leaf(const fs::path& final_path) {
     return name.substr(0, keep) + hash + extension;
 }
 
+// Data meant for a standard output that was closed at start would go to the
+// /dev/null put in its place.
+void refuse_closed_standard_output() {
+    if (standard_output_closed()) throw file_error("standard output is closed");
+}
+
 }  // namespace
 
 fs::path follow_links(const fs::path& path) {
@@ -165,6 +172,7 @@ void remove_stale_temporaries(const fs::path& final_path) {
 OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     buffer_.reserve(block_size + 4096);
     if (target_ == "-") {
+        refuse_closed_standard_output();
         in_place_ = true;
         owns_fd_ = false;
         fd_ = STDOUT_FILENO;
@@ -184,6 +192,7 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     }
     const fs::path followed = follow_links(target_);
     if (const int fd = inherited_descriptor(followed); fd >= 0) {
+        if (fd == STDOUT_FILENO) refuse_closed_standard_output();
         in_place_ = true;
         owns_fd_ = false;
         fd_ = fd;
@@ -234,10 +243,11 @@ void OutputFile::release_descriptor() {
     fd_ = -1;
 }
 
-void OutputFile::commit() {
+void OutputFile::complete() {
+    if (completed_) return;
     flush();
     if (in_place_) {
-        committed_ = true;
+        completed_ = true;
         return;
     }
     // A writer that opened the file by name has closed it; reopen to sync.
@@ -248,6 +258,15 @@ void OutputFile::commit() {
     const int sync_error = errno;
     if (::close(fd) != 0) throw system_error("cannot write", target_, errno);
     if (!synced) throw system_error("cannot write", target_, sync_error);
+    completed_ = true;
+}
+
+void OutputFile::commit() {
+    complete();
+    if (in_place_) {
+        committed_ = true;
+        return;
+    }
     if (::rename(writing_path_.c_str(), final_path_.c_str()) != 0) throw system_error("cannot write", target_, errno);
     committed_ = true;
     sync_folder(folder_of(final_path_));

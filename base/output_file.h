@@ -8,9 +8,12 @@
 // character device or "-" (standard output) is written in place as the data
 // comes. A folder is refused. Without commit() (an error, an exception, a
 // killed run) the earlier file stays as it was; the temporary file of a run
-// that was killed is removed by the next writer of the same output.
+// that was killed is removed by the next writer of the same output. The
+// outputs of one run are replaced together through base::OutputSet.
 //
-// Errors are base::file_error naming the file and the system's reason.
+// Errors are base::file_error naming the file and the system's reason;
+// "standard output is closed" for "-" (or /dev/stdout) when the program
+// started without it (base::standard_output_closed).
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -37,7 +40,11 @@ public:
     void write(std::string_view data);
     // Writes the buffer out now, so that a reader of a FIFO sees it.
     void flush();
-    // Writes what is left, syncs, closes and renames over the target.
+    // Writes what is left, syncs and closes: the new content is whole on
+    // disk under the temporary name, and the target is still the earlier one.
+    // Written in place, only writes what is left.
+    void complete();
+    // complete(), then renames over the target.
     void commit();
 
     // The name the user gave, for messages.
@@ -62,6 +69,7 @@ private:
     int fd_ = -1;
     bool in_place_ = false;
     bool owns_fd_ = true;  // false for standard output
+    bool completed_ = false;
     bool committed_ = false;
     std::string buffer_;
 };

@@ -11,8 +11,8 @@
 namespace base {
 namespace {
 
-std::string program_name;
 int exit_status_on_failure = exit_failure;
+bool output_was_closed = false;
 
 bool is_open(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
@@ -34,7 +34,7 @@ void check_standard_output() {
     const bool flush_failed = std::fflush(stdout) != 0;
     const int reason = errno;
     if (!flush_failed && !std::ferror(stdout)) return;
-    std::string message = program_name + ": cannot write standard output";
+    std::string message = program_name() + ": cannot write standard output";
     if (flush_failed && reason != 0) message += std::string(": ") + std::strerror(reason);
     message += '\n';
     std::fputs(message.c_str(), stderr);
@@ -45,11 +45,16 @@ void check_standard_output() {
 }  // namespace
 
 void open_standard_streams(std::string_view program, int failure_status) {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
-        if (!is_open(fd) && !open_null_as(fd)) std::_Exit(failure_status);
-    program_name = std::string(program);
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (is_open(fd)) continue;
+        if (fd == STDOUT_FILENO) output_was_closed = true;
+        if (!open_null_as(fd)) std::_Exit(failure_status);
+    }
+    set_program_name(program);
     exit_status_on_failure = failure_status;
     std::atexit(check_standard_output);
 }
+
+bool standard_output_closed() { return output_was_closed; }
 
 }  // namespace base

@@ -17,4 +17,9 @@ namespace base {
 
 void open_standard_streams(std::string_view program, int failure_status = exit_failure);
 
+// Whether standard output was closed when the program started: data meant
+// for it ("-") would go to /dev/null, so an output there is refused
+// ("standard output is closed"); console lines still go to /dev/null.
+bool standard_output_closed();
+
 }  // namespace base

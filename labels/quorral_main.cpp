@@ -17,6 +17,7 @@
 #include "base/input_file.h"
 #include "base/numbers.h"
 #include "base/output_file.h"
+#include "base/output_set.h"
 #include "base/standard_streams.h"
 #include "labels/annotation.h"
 #include "labels/corpus_list.h"
@@ -228,7 +229,9 @@ int write_textgrids(const Options& opt, std::FILE* console) {
     }
     try {
         if (lists.size() > 1) fs::create_directories(opt.output);
-        for (const auto& [path, text] : files) base::write_file(path, text);
+        base::OutputSet outputs;  // all complete before any is replaced
+        for (const auto& [path, text] : files) outputs.add(path, text);
+        outputs.commit();
     } catch (const std::exception& e) {
         return labels::cannot_open("quorral", e, console);
     }

@@ -1,9 +1,10 @@
 #pragma once
-// feltra's two outputs, the video and start_frames.txt, are replaced
-// together: neither before the video is complete, neither on a failed run.
+// feltra's outputs, the video, start_frames.txt and the saved inputs, are
+// replaced together: none before the video is complete, none on a failed run.
 #include "renderer/video_file.h"
 
 #include "base/output_file.h"
+#include "base/output_set.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,12 +28,11 @@ void refuse_inputs_as_outputs(const std::vector<run_file>& inputs, const std::ve
 // The classic inputs of `label_count` labels in the working directory.
 std::vector<run_file> classic_inputs(std::size_t label_count);
 
-// Writes the start frames into their file, brings both temporary files to
-// disk, then renames the video and start_frames.txt over their targets in
-// that order. Between the two renames lies only a rename: a failure there is
-// reported as such (the video is new, start_frames.txt the earlier one).
+// Writes the start frames into their file, then commits `outputs`, which
+// hold the video first, start_frames.txt next and then the saved inputs:
+// every file is brought to disk before the first is renamed over its target.
 // Throws base::file_error.
-void commit_outputs(video_file& video, base::OutputFile& start_frames,
+void commit_outputs(base::OutputSet& outputs, base::OutputFile& start_frames,
                     const std::vector<std::int32_t>& frames);
 
 }  // namespace renderer

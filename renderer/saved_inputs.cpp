@@ -5,7 +5,6 @@
 #include "renderer/trajectories.h"
 
 #include "base/messages.h"
-#include "base/output_file.h"
 #include "labels/label_file.h"
 
 #include <cerrno>
@@ -33,14 +32,15 @@ std::vector<std::filesystem::path> classic_input_paths(const std::filesystem::pa
     return paths;
 }
 
-void save_classic_inputs(const std::filesystem::path& dir, const session& s, const animation_inputs& inputs) {
+void save_classic_inputs(base::OutputSet& outputs, const std::filesystem::path& dir, const session& s,
+                         const animation_inputs& inputs) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) throw base::system_error("cannot make the folder", dir, error.value());
-    base::write_file(dir / recognition_file, recognition_text(s));
-    write_head_movements(dir / head_movement_file, inputs.head_movements);
+    outputs.add(dir / recognition_file, recognition_text(s));
+    outputs.add(dir / head_movement_file, head_movement_bytes(inputs.head_movements));
     for (std::size_t i = 0; i < inputs.trajectories.size(); ++i)
-        write_trajectory(dir / trajectory_file_name(i), inputs.trajectories[i]);
+        outputs.add(dir / trajectory_file_name(i), trajectory_text(inputs.trajectories[i]));
 }
 
 }  // namespace renderer

@@ -5,6 +5,8 @@
 #include "renderer/animation.h"
 #include "renderer/session.h"
 
+#include "base/output_set.h"
+
 #include <filesystem>
 #include <vector>
 
@@ -13,8 +15,9 @@ namespace renderer {
 // The files save_classic_inputs writes.
 std::vector<std::filesystem::path> classic_input_paths(const std::filesystem::path& dir, std::size_t label_count);
 
-// Writes them into dir, which is created when missing. Errors are
-// base::file_error naming the file.
-void save_classic_inputs(const std::filesystem::path& dir, const session& s, const animation_inputs& inputs);
+// Adds them, in dir (created when missing), to the run's outputs, which
+// replace them when committed. Errors are base::file_error naming the file.
+void save_classic_inputs(base::OutputSet& outputs, const std::filesystem::path& dir, const session& s,
+                         const animation_inputs& inputs);
 
 }  // namespace renderer

@@ -9,7 +9,7 @@
 #include "base/file_roles.h"
 #include "base/input_file.h"
 #include "base/messages.h"
-#include "base/output_file.h"
+#include "base/output_set.h"
 #include "base/standard_streams.h"
 #include "spotter/command_detector.h"
 #include "spotter/competition.h"
@@ -118,9 +118,9 @@ void print_summary(const std::vector<detection>& found, const vocabulary& vocab,
 
 // The sweep table, and the best thresholds as vocabulary lines on `report`.
 void write_sweep(const korvid_options& opt, const std::vector<sweep_session>& sessions, const vocabulary& vocab,
-                 std::FILE* report) {
+                 std::FILE* report, base::OutputSet& outputs) {
     const sweep_result sweep = sweep_thresholds(sessions, vocab, opt.tolerance * 1e7, opt.compete);
-    base::write_file(opt.sweep, sweep_table(sweep.rows, vocab));
+    outputs.add(opt.sweep, sweep_table(sweep.rows, vocab));
     std::fputs(("best thresholds by F1 (tolerance " + shortest_double(opt.tolerance) + " s" +
                 (opt.compete ? ", words competing" : "") + "):\n" + best_threshold_lines(sweep.best, vocab))
                    .c_str(),
@@ -142,7 +142,9 @@ void pooled_sweep(const korvid_options& opt, const vocabulary& vocab) {
     refuse_speech_as_output("sweep file", opt.sweep, false);
     const pooled_sessions pool = read_pool(opt.pool, entries, vocab);
     std::FILE* report = report_stream(opt);
-    write_sweep(opt, pool.sessions, vocab, report);
+    base::OutputSet outputs;
+    write_sweep(opt, pool.sessions, vocab, report, outputs);
+    outputs.commit();
     if (std::fflush(report) != 0)
         throw base::system_error("cannot write", report == stdout ? "standard output" : "standard error", errno);
 }
@@ -200,27 +202,29 @@ int main(int argc, char** argv) {
         if (opt.compete) found.found = compete(found.found, vocab);
         // A sweep tries thresholds of its own; the vocabulary's are often placeholders.
         if (opt.sweep.empty()) warn_dropped(found.dropped);
-        write_result_file(opt.result, found.found);
+        // Every output is complete before any is replaced.
+        base::OutputSet outputs;
+        write_result_file(outputs, opt.result, found.found);
 
-        if (!opt.scores.empty()) write_scores_file(opt.scores, scores, sums, vocab, opt.frame_period);
+        if (!opt.scores.empty()) write_scores_file(outputs, opt.scores, scores, sums, vocab, opt.frame_period);
         const std::vector<word_interval> intervals =
             detection_intervals(found.found, longest_template_per_word(vocab, template_frames), opt.frame_period);
-        if (!opt.mlf.empty()) base::write_file(opt.mlf, mlf_text(intervals, vocab, opt.speech));
+        if (!opt.mlf.empty()) outputs.add(opt.mlf, mlf_text(intervals, vocab, opt.speech));
         if (!opt.textgrid.empty())
-            base::write_file(opt.textgrid,
-                             textgrid_text(intervals, vocab, std::uint64_t(speech.frames) * opt.frame_period));
+            outputs.add(opt.textgrid, textgrid_text(intervals, vocab, std::uint64_t(speech.frames) * opt.frame_period));
 
         std::FILE* report = report_stream(opt);
         const auto by_word = reference_by_word(reference, vocab);
         if (!opt.reference.empty()) {
             const std::vector<word_counts> counts = evaluate(found.found, vocab, by_word, opt.tolerance * 1e7);
             std::fputs(evaluation_table(vocab, counts).c_str(), report);
-            if (!opt.evaluation.empty()) base::write_file(opt.evaluation, evaluation_tsv(vocab, counts));
+            if (!opt.evaluation.empty()) outputs.add(opt.evaluation, evaluation_tsv(vocab, counts));
         }
         if (!opt.sweep.empty()) {
             const std::vector<std::uint64_t> times = window_times(sums.windows, opt.frame_period);
-            write_sweep(opt, {{&sums, &times, &by_word}}, vocab, report);
+            write_sweep(opt, {{&sums, &times, &by_word}}, vocab, report, outputs);
         }
+        outputs.commit();
         if (std::fflush(report) != 0)
             throw base::system_error("cannot write", report == stdout ? "standard output" : "standard error", errno);
         if (opt.research && !opt.quiet)

@@ -35,10 +35,10 @@ void refuse_speech_as_output(const std::string& role, const std::string& path, b
     if (holds_audio(path)) throw base::file_error(head + " is an audio file" + tail);
 }
 
-void write_result_file(const std::string& path, const std::vector<detection>& detections) {
+void write_result_file(base::OutputSet& outputs, const std::string& path, const std::vector<detection>& detections) {
     std::string text;
     for (const detection& d : detections) text += format_detection(d);
-    base::write_file(path, text);
+    outputs.add(path, text);
 }
 
 }  // namespace spotter

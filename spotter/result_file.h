@@ -2,6 +2,8 @@
 // Writing the result file, and the check that keeps it from replacing speech.
 #include "spotter/command_detector.h"
 
+#include "base/output_set.h"
+
 #include <string>
 #include <vector>
 
@@ -14,10 +16,10 @@ namespace spotter {
 // one of the inputs is base::refuse_overlaps's to say.
 void refuse_speech_as_output(const std::string& role, const std::string& path, bool positional_result);
 
-// Writes one line per detection through the toolkit's output policy: a
-// regular file is replaced only by a complete new one, so a failed run leaves
-// an existing result as it was; a FIFO or a device is written in place.
+// One line per detection, as an output of the run's set (written through
+// the toolkit's output policy when the set is committed: a regular file is
+// replaced only by a complete new one, a FIFO or a device written in place).
 // Throws base::file_error naming the file.
-void write_result_file(const std::string& path, const std::vector<detection>& detections);
+void write_result_file(base::OutputSet& outputs, const std::string& path, const std::vector<detection>& detections);
 
 }  // namespace spotter

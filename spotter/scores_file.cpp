@@ -22,9 +22,9 @@ void append_general(std::string& out, double value, int precision) {
 void append_float(std::string& out, float value) { append_general(out, double(value), 9); }
 void append_double(std::string& out, double value) { append_general(out, value, 17); }
 
-void write_scores_file(const std::string& path, const window_scores& scores, const word_sums& sums,
-                       const vocabulary& vocab, std::uint64_t frame_period) {
-    base::OutputFile file(path);
+void write_scores_file(base::OutputSet& outputs, const std::string& path, const window_scores& scores,
+                       const word_sums& sums, const vocabulary& vocab, std::uint64_t frame_period) {
+    base::OutputFile& file = outputs.add(path);
     std::string& out = file.buffer();
     out += "start_frame\ttime";
     for (const vocabulary_template& t : vocab.templates) out += '\t' + t.name;
@@ -46,7 +46,6 @@ void write_scores_file(const std::string& path, const window_scores& scores, con
         out += '\n';
         file.flush_if_full();
     }
-    file.commit();
 }
 
 namespace {

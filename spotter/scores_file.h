@@ -8,6 +8,8 @@
 #include "spotter/vocabulary.h"
 #include "spotter/window_scores.h"
 
+#include "base/output_set.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +17,8 @@
 
 namespace spotter {
 
-void write_scores_file(const std::string& path, const window_scores& scores, const word_sums& sums,
+// Added to the run's outputs, committed with them.
+void write_scores_file(base::OutputSet& outputs, const std::string& path, const window_scores& scores, const word_sums& sums,
                        const vocabulary& vocab, std::uint64_t frame_period);
 
 // A score file read back, for a sweep over several sessions: each window's

@@ -8,6 +8,7 @@
 
 #include "base/file_roles.h"
 #include "base/messages.h"
+#include "base/output_set.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,13 +107,14 @@ void finish_outputs(lumeo_state& state) {
         std::string& out = state.feature_file->buffer();
         for (const feature_line& line : state.lines) out += format_feature_line(line);
     }
-    state.feature_file->commit();
-    state.feature_file.reset();
+    std::vector<base::OutputFile*> files = {&*state.feature_file};
     if (state.csv_file) {
         state.csv_file->buffer() = format_csv(state.lines, frame_rate(state.frames));
-        state.csv_file->commit();
-        state.csv_file.reset();
+        files.push_back(&*state.csv_file);
     }
+    base::commit_together(files);  // neither replaced unless both are complete
+    state.feature_file.reset();
+    state.csv_file.reset();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // What every program owes the user's files, checked once over all of them on
 // the sample data of `make demo`: no output ever replaces an input or another
 // output, however the name reaches it; a run with a closed standard stream
-// writes the same files as any other; and a run killed at any step of writing,
-// or stopped by a full disk, leaves the earlier outputs as they were.
+// writes the same files as any other, and data meant for a closed standard
+// output is an error; a run that fails on a later output, a run killed at any
+// step of writing, or one stopped by a full disk, leaves the earlier outputs
+// as they were.
 #include "base/testing/test_support.h"
 #include "labels/textgrid.h"
 
@@ -52,6 +54,9 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
     }
     return all;
 }
+
+// What an earlier run left in an output.
+std::string earlier(const std::string& output) { return "earlier " + output + "\n"; }
 
 struct overlap_case {
     const char* way;     // how the output reaches the input
@@ -181,6 +186,87 @@ TEST(DataSafety, ClosedStandardStreamsChangeNoOutput) {
     }
 }
 
+// Data written to "-" would go to the /dev/null that stands in for a closed
+// standard output: the run fails instead, as cat does, and writes nothing.
+TEST(DataSafety, DataForAClosedStandardOutputIsAnError) {
+    const struct {
+        const char* folder;
+        const char* command;
+        int status;
+    } cases[] = {
+        {"labels", "sparrel recognised.mlf -", 255},
+        {"labels", "quorral -o -", 255},
+        {"spotter", "korvid hard.mfc -", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ScratchDir dir;
+        copy_samples(c.folder, dir / "run");
+        const auto before = contents(dir / "run");
+        const RunResult r = run_programs(dir / "run", std::string(c.command) + " >&-");
+        EXPECT_EQ(r.status, c.status);
+        const std::string program = std::string(c.command).substr(0, std::string(c.command).find(' '));
+        EXPECT_NE(r.err.find(program + ": standard output is closed\n"), std::string::npos) << r.err;
+        EXPECT_TRUE(contents(dir / "run") == before) << "a file was written or changed";
+    }
+}
+
+// A run writes several outputs, and the last one cannot be written (a folder
+// stands where it goes): every output of the earlier run stays as it was,
+// the ones this run could have written first included.
+TEST(DataSafety, ARunThatFailsOnALaterOutputReplacesNoneOfItsOutputs) {
+    const auto folder_at = [](std::string path) {
+        return [path](const fs::path& d) { fs::create_directories(d / path); };
+    };
+    const struct {
+        const char* folder;  // sample folder, or "" for an empty one
+        std::function<void(const fs::path&)> prepare;
+        const char* command;
+        std::vector<std::string> earlier;  // outputs the run writes before the failing one
+        int status;
+        const char* message;
+    } cases[] = {
+        {"spotter", folder_at("evaluation.tsv"),
+         "korvid --quiet --scores scores.tsv --mlf found.mlf --reference hard.mlf --evaluation evaluation.tsv "
+         "hard.mfc found",
+         {"found", "scores.tsv", "found.mlf"}, 1, "korvid: cannot write evaluation.tsv: Is a directory\n"},
+        {"labels",
+         [](const fs::path& d) {
+             write_file(d / "two.mlf", "#!MLF!#\n\"*/take1.lab\"\n0 100 a\n.\n\"*/take2.lab\"\n0 100 b\n.\n");
+             fs::create_directories(d / "out/take2.TextGrid");
+         },
+         "quorral --to-textgrid two.mlf -o out", {"out/take1.TextGrid"}, 255,
+         "quorral: cannot write out/take2.TextGrid: Is a directory\n"},
+        {"",
+         [](const fs::path& d) {
+             write_file(d / "take.lab", "0 4000000 WAVE\n");
+             std::string features;
+             for (int k = 0; k < 20; ++k) features += "100 100 0 0 200 100 0 0\n";
+             write_file(d / "take.txt", features);
+             fs::create_directories(d / "saved/0.dat");
+         },
+         "feltra --no-preview --labels take.lab --features take.txt --frames 3 --save-inputs saved",
+         {"deneme2.avi", "start_frames.txt", "saved/recout_short", "saved/head_mov_time.dat"}, 1,
+         "feltra: cannot write saved/0.dat: Is a directory\n"},
+        {"tracker", folder_at("videos/take1.csv"), "lumeo --replay events.txt --no-record --csv",
+         {"videos/take1.txt"}, 1, "cannot write videos/take1.csv: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ScratchDir dir;
+        const fs::path run_dir = dir / "run";
+        if (*c.folder) copy_samples(c.folder, run_dir);
+        else fs::create_directory(run_dir);
+        c.prepare(run_dir);
+        for (const std::string& output : c.earlier) write_file(run_dir / output, earlier(output));
+        const auto before = contents(run_dir);
+        const RunResult r = run_programs(run_dir, c.command);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(contents(run_dir) == before) << "a file was written or changed";
+    }
+}
+
 // Console lines that cannot be written make the run fail, whatever it wrote.
 TEST(DataSafety, AConsoleThatCannotBeWrittenIsReported) {
     const struct {
@@ -230,8 +316,6 @@ struct fault_case {
     std::string message;  // on stderr
     const char* unsaid;   // never on stderr, or nullptr
 };
-
-std::string earlier(const std::string& output) { return "earlier " + output + "\n"; }
 
 // A base tier of `commands` commands between garbage intervals, for a label
 // file bigger than what the full disk leaves.
