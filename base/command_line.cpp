@@ -1,5 +1,8 @@
 #include "base/command_line.h"
 
+#include "base/numbers.h"
+
+#include <cmath>
 #include <iostream>
 
 namespace base {
@@ -14,6 +17,25 @@ bool looks_like_option(std::string_view arg) {
 }  // namespace
 
 std::string_view toolkit_version() { return TOOLKIT_VERSION; }
+
+usage_error option_error(std::string_view option, std::string_view what, std::string_view value) {
+    return usage_error("option '" + std::string(option) + "' needs " + std::string(what) + ", not '" +
+                       printable(value) + "'");
+}
+
+std::int64_t integer_value(std::string_view option, std::string_view value, std::int64_t least, std::int64_t most,
+                           std::string_view also) {
+    const std::optional<std::int64_t> number = parse_integer(value);
+    if (number && *number >= least && *number <= most) return *number;
+    const std::string range = "a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+    throw option_error(option, also.empty() ? range : std::string(also) + " or " + range, value);
+}
+
+double number_value(std::string_view option, std::string_view value, double least, double most) {
+    const std::optional<double> number = parse_double(value);
+    if (number && std::isfinite(*number) && *number >= least && *number <= most) return *number;
+    throw option_error(option, "a number from " + shortest_decimal(least) + " to " + shortest_decimal(most), value);
+}
 
 CommandLine::CommandLine(std::string program, std::string synopsis, std::string description)
     : program_(std::move(program)), synopsis_(std::move(synopsis)), description_(std::move(description)) {}
@@ -33,6 +55,52 @@ void CommandLine::option(std::string name, std::string value_name, std::string h
 
 void CommandLine::option(std::string name, std::string value_name, std::string help, Setter set) {
     options_.push_back({std::move(name), std::move(value_name), std::move(help), std::move(set)});
+}
+
+void CommandLine::integer(std::string name, std::string value_name, std::string help, std::int64_t least,
+                          std::int64_t most, std::function<void(std::int64_t)> set) {
+    option(name, std::move(value_name), std::move(help), [name, least, most, set = std::move(set)](std::string_view v) {
+        set(integer_value(name, v, least, most));
+    });
+}
+
+void CommandLine::number(std::string name, std::string value_name, std::string help, double least, double most,
+                         std::function<void(double)> set) {
+    option(name, std::move(value_name), std::move(help), [name, least, most, set = std::move(set)](std::string_view v) {
+        set(number_value(name, v, least, most));
+    });
+}
+
+void CommandLine::number(std::string name, std::string value_name, std::string help, double& target, double least,
+                         double most) {
+    number(std::move(name), std::move(value_name), std::move(help), least, most,
+           [&target](double value) { target = value; });
+}
+
+void CommandLine::choice(std::string name, std::string value_name, std::string help, std::vector<std::string> choices,
+                         std::string& target) {
+    option(name, std::move(value_name), std::move(help), [name, choices = std::move(choices), &target](std::string_view v) {
+        for (const std::string& c : choices)
+            if (c == v) {
+                target = c;
+                return;
+            }
+        std::string listed;
+        for (const std::string& c : choices) listed += (listed.empty() ? "" : ", ") + c;
+        throw option_error(name, "one of " + listed, v);
+    });
+}
+
+void CommandLine::non_empty(std::string name, std::string value_name, std::string help, Setter set) {
+    option(name, std::move(value_name), std::move(help), [name, set = std::move(set)](std::string_view v) {
+        if (v.empty()) throw usage_error("option '" + name + "' needs a value");
+        set(v);
+    });
+}
+
+void CommandLine::non_empty(std::string name, std::string value_name, std::string help, std::string& target) {
+    non_empty(std::move(name), std::move(value_name), std::move(help),
+              [&target](std::string_view v) { target = std::string(v); });
 }
 
 const CommandLine::Option* CommandLine::find(std::string_view name) const {
@@ -90,6 +158,9 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv) {
             return usage_failure(e.what());
         }
     }
+    if (positional_.size() < min_positionals_)
+        return usage_failure("missing argument: " + std::to_string(min_positionals_) + " needed, " +
+                             std::to_string(positional_.size()) + " given");
     if (positional_.size() > max_positionals_) {
         for (std::size_t i = max_positionals_; i < positional_.size(); ++i)
             warn(program_, "ignoring extra argument '" + printable(positional_[i]) + "'");

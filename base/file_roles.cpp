@@ -79,11 +79,11 @@ void refuse_overlaps(const file_roles& files) {
             if (reached == nullptr || it->second < reached) reached = it->second;
         }
         if (reached != nullptr)
-            throw file_error(head + " is the " + reached->role + " " + shown(*reached, direction::in) +
+            throw overlap_error(head + " is the " + reached->role + " " + shown(*reached, direction::in) +
                              "; nothing written");
         const auto [earlier, fresh] = outputs.emplace(key, &out);
         if (!fresh)
-            throw file_error(head + " is also the " + earlier->second->role + " " +
+            throw overlap_error(head + " is also the " + earlier->second->role + " " +
                              shown(*earlier->second, direction::out) + "; nothing written");
     }
 }

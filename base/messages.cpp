@@ -5,6 +5,18 @@
 #include <iostream>
 
 namespace base {
+namespace {
+
+std::string& name_of_program() {
+    static std::string name;
+    return name;
+}
+
+}  // namespace
+
+void set_program_name(std::string_view name) { name_of_program() = std::string(name); }
+
+const std::string& program_name() { return name_of_program(); }
 
 file_error system_error(std::string_view what, const std::filesystem::path& path, int error) {
     std::string message(what);
@@ -42,5 +54,7 @@ std::string printable(std::string_view text) {
 void warn(std::string_view program, std::string_view text) {
     std::cerr << program << ": warning: " << text << '\n';
 }
+
+void warn(std::string_view text) { warn(program_name(), text); }
 
 }  // namespace base

@@ -1,10 +1,11 @@
 #pragma once
-// Exit codes, errors that carry a file and the system's reason, and quoting
-// of file content in messages.
+// Exit codes, the program's name, errors that carry a file and the system's
+// reason, and quoting of file content in messages.
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "base/errors.h"
 
 namespace base {
 
@@ -12,10 +13,10 @@ inline constexpr int exit_success = 0;
 inline constexpr int exit_failure = 1;  // a runtime error: input, output, data
 inline constexpr int exit_usage = 2;    // a command line the program cannot run
 
-// An error with a file: "WHAT PATH: REASON".
-struct file_error : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// The running program's name, held once for every message: set by
+// open_standard_streams, the first thing each main does.
+void set_program_name(std::string_view name);
+const std::string& program_name();
 
 // "cannot open PATH: No such file or directory" and so on; `error` is an errno.
 file_error system_error(std::string_view what, const std::filesystem::path& path, int error);
@@ -26,5 +27,6 @@ std::string printable(std::string_view text);
 
 // Prints "PROGRAM: warning: TEXT" on stderr.
 void warn(std::string_view program, std::string_view text);
+void warn(std::string_view text);  // with program_name()
 
 }  // namespace base

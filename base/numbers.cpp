@@ -40,4 +40,10 @@ std::optional<std::int64_t> parse_integer(std::string_view word) {
     return value;
 }
 
+std::string shortest_decimal(double value) {
+    char text[32];  // the longest double, "-2.2250738585072014e-308", and more
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
 }  // namespace base

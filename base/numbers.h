@@ -2,6 +2,7 @@
 // Numbers from words of text, whole words only.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace base {
@@ -12,5 +13,8 @@ std::optional<double> parse_double(std::string_view word);
 
 // A whole decimal number ("-12", "+7", "300"); nullopt beyond 64 bits.
 std::optional<std::int64_t> parse_integer(std::string_view word);
+
+// The shortest decimal form of a double that reads back to it ("4800", "12.5").
+std::string shortest_decimal(double value);
 
 }  // namespace base

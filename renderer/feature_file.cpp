@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t columns = 8;
 
 [[noreturn]] void refuse(const std::string& name, std::size_t line, const std::string& reason) {
-    throw base::file_error(name + ": line " + std::to_string(line) + ": " + reason +
+    throw base::format_error(name + ": line " + std::to_string(line) + ": " + reason +
                            "; a feature file of lumeo holds eight numbers per line (lx ly lvx lvy rx ry rvx rvy)");
 }
 

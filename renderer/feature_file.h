@@ -16,7 +16,7 @@ struct hand_positions {
     double right_x = 0, right_y = 0;  // lumeo's right hand
 };
 
-// One entry per line. Throws base::file_error naming `name` and the line for
+// One entry per line. Throws base::format_error naming `name` and the line for
 // a line that does not hold eight numbers (NaN and infinity included).
 std::vector<hand_positions> read_features(std::string_view text, const std::string& name);
 std::vector<hand_positions> read_feature_file(const std::filesystem::path& path);

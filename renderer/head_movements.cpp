@@ -1,10 +1,10 @@
 #include "renderer/head_movements.h"
 
+#include "base/errors.h"
 #include "base/input_file.h"
 
 #include <array>
 #include <sstream>
-#include <stdexcept>
 
 namespace renderer {
 
@@ -25,7 +25,7 @@ std::vector<head_movement> read_head_movements(std::istream& in, const std::stri
         const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
         movements.push_back({little_endian_int32(bytes), little_endian_int32(bytes + 4)});
     }
-    if (in.bad()) throw std::runtime_error(name + ": read error");
+    if (in.bad()) throw base::file_error("cannot read " + name);
     return movements;
 }
 

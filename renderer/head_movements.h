@@ -17,7 +17,7 @@ struct head_movement {
 
 // Reads every whole record; trailing bytes that do not fill a record are ignored.
 std::vector<head_movement> read_head_movements(std::istream& in, const std::string& name);
-// Throws std::runtime_error naming the file when it cannot be opened or read.
+// Throws base::file_error naming the file when it cannot be opened or read.
 std::vector<head_movement> read_head_movements(const std::filesystem::path& path);
 
 }  // namespace renderer

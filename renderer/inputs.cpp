@@ -2,6 +2,8 @@
 
 #include "renderer/recognition_output.h"
 
+#include "base/messages.h"  // program_name
+
 namespace renderer {
 
 animation_inputs load_inputs(const std::filesystem::path& dir, std::ostream& out, std::ostream& warnings) {
@@ -15,7 +17,7 @@ animation_inputs load_inputs(const std::filesystem::path& dir, std::ostream& out
     for (std::size_t i = 0; i < inputs.trajectories.size(); ++i) {
         const int rows = inputs.trajectories[i].rows();
         if (rows < 2)
-            warnings << "feltra: warning: " << (dir / trajectory_file_name(i)).string() << " has " << rows
+            warnings << base::program_name() << ": warning: " << (dir / trajectory_file_name(i)).string() << " has " << rows
                      << (rows == 1 ? " row" : " rows") << ", fewer than the 2 a replay needs; label " << i
                      << " is not replayed\n";
     }

@@ -13,8 +13,10 @@
 #include "renderer/saved_inputs.h"
 #include "renderer/session_input.h"
 
+#include "base/failure.h"
 #include "base/messages.h"
 #include "base/output_file.h"
+#include "base/output_set.h"
 #include "base/standard_streams.h"
 #include "labels/annotation.h"
 #include "labels/drop_set.h"
@@ -22,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <iostream>
 #include <string>
 
@@ -36,12 +37,13 @@ void preview_rest_pose(const renderer::options& opts, const cv::Mat& canvas) {
     window_options.use_window = opts.preview;
     ui::open_session(session, window_options);
     if (!session.window_open) {
-        std::cerr << (opts.preview ? "feltra: no display; rendering without the preview window\n"
-                                   : "feltra: --no-preview; rendering without the preview window\n");
+        std::cerr << base::program_name()
+                  << (opts.preview ? ": no display; rendering without the preview window\n"
+                                   : ": --no-preview; rendering without the preview window\n");
         return;
     }
     ui::show(session, canvas);
-    std::cerr << "feltra: press a key in the window \"Test\" to render\n";
+    std::cerr << base::program_name() << ": press a key in the window \"Test\" to render\n";
     ui::wait_key(session);
 }
 
@@ -53,7 +55,7 @@ int frames_to_render(const renderer::options& opts, const renderer::animation_in
     const std::int64_t frames =
         std::max<std::int64_t>(renderer::last_motion_end(inputs, auto_frame_cap), 0) + renderer::frames_per_second;
     if (frames <= auto_frame_cap) return static_cast<int>(frames);
-    std::cerr << "feltra: --frames auto: the animation goes on past frame " << auto_frame_cap
+    std::cerr << base::program_name() << ": --frames auto: the animation goes on past frame " << auto_frame_cap
               << " (one hour); rendering the first " << auto_frame_cap << " frames (--frames N renders more)\n";
     return auto_frame_cap;
 }
@@ -67,7 +69,7 @@ renderer::session_sources sources_of(const renderer::options& opts) {
 renderer::animation_inputs load_session(const renderer::session& recorded) {
     renderer::session_animation built = renderer::session_inputs(recorded, std::cerr);
     const renderer::hand_rest& rest = built.rest;
-    std::cerr << "feltra: " << recorded.gestures.size() << " labels of " << recorded.gestures_name << " replayed, "
+    std::cerr << base::program_name() << ": " << recorded.gestures.size() << " labels of " << recorded.gestures_name << " replayed, "
               << recorded.head.size() << " head movements; " << recorded.features.size() << " frames of "
               << recorded.features_name << ", hands at rest at (" << rest.left_x << ", " << rest.left_y
               << ") and (" << rest.right_x << ", " << rest.right_y << ")\n";
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
     using namespace renderer;
     options opts;
     if (const auto status = parse_options(argc, argv, opts)) return *status;
-    try {
+    return base::run_reporting_failures([&] {
         session recorded;
         if (opts.session()) recorded = read_session(sources_of(opts));
         const animation_inputs inputs = opts.session() ? load_session(recorded) : load_inputs("", std::cout, std::cerr);
@@ -113,15 +115,15 @@ int main(int argc, char** argv) {
 
         refuse_outputs_among_inputs(opts, inputs.start_frames.size());
 
-        // Both outputs are opened now, so that an unwritable place fails
+        // Every output is opened now, so that an unwritable place fails
         // before rendering; they are filled and replaced together at the end.
         base::OutputFile start_frames(start_frames_file);
         video_file video;
         open_video(video, opts.output, codec_for(opts), frame_size(settings.beside), frames_per_second);
-        if (!opts.save_inputs.empty()) {
-            save_classic_inputs(opts.save_inputs, recorded, inputs);
-            std::cerr << "feltra: the inputs built from the session are in " << opts.save_inputs << '\n';
-        }
+        base::OutputSet outputs;
+        outputs.include(*video.output);
+        outputs.include(start_frames);
+        if (!opts.save_inputs.empty()) save_classic_inputs(outputs, opts.save_inputs, recorded, inputs);
 
         cv::Mat rest_pose = make_canvas();
         draw_figure(rest_pose, figure{});
@@ -132,12 +134,10 @@ int main(int argc, char** argv) {
         progress_bar progress = make_progress_bar(settings.frames);
         render_frames_overlapped(inputs, settings, video, std::cout, progress);
         finish_video(video);
-        commit_outputs(video, start_frames, inputs.start_frames);
-        std::cerr << "feltra: wrote " << settings.frames << " frames to " << opts.output << '\n';
+        commit_outputs(outputs, start_frames, inputs.start_frames);
+        std::cerr << base::program_name() << ": wrote " << settings.frames << " frames to " << opts.output << '\n';
+        if (!opts.save_inputs.empty())
+            std::cerr << base::program_name() << ": the inputs built from the session are in " << opts.save_inputs << '\n';
         return base::exit_success;
-    } catch (const std::exception& e) {
-        std::cout.flush();
-        std::cerr << "feltra: " << e.what() << '\n';
-        return base::exit_failure;
-    }
+    });
 }

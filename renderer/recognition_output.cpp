@@ -1,5 +1,6 @@
 #include "renderer/recognition_output.h"
 
+#include "base/errors.h"
 #include "base/input_file.h"
 #include "base/output_file.h"
 #include "labels/label_file.h"
@@ -8,7 +9,6 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
-#include <stdexcept>
 
 namespace renderer {
 
@@ -24,7 +24,7 @@ std::vector<recognised_label> read_labels(std::string_view text, const std::stri
         found.push_back(std::move(label));
     }
     if (!reader.at_end())
-        warnings << "feltra: warning: " << name << ": more follows the first label list, which alone is read\n";
+        warnings << base::program_name() << ": warning: " << name << ": more follows the first label list, which alone is read\n";
     return found;
 }
 
@@ -40,7 +40,7 @@ std::vector<double> read_label_starts(std::string_view text, const std::string& 
 
 std::vector<double> read_label_starts(std::istream& in, const std::string& name, std::ostream& warnings) {
     const std::string text(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw std::runtime_error(name + ": read error");
+    if (in.bad()) throw base::file_error("cannot read " + name);
     return read_label_starts(text, name, warnings);
 }
 
@@ -48,7 +48,7 @@ std::int32_t start_frame_of(double start_time) {
     // nearbyint rounds in the current mode, which is to-nearest-even by default.
     const double frame = std::nearbyint(start_time * 25.0 / 10000000.0);
     if (!(frame >= std::numeric_limits<std::int32_t>::min() && frame <= std::numeric_limits<std::int32_t>::max()))
-        throw std::runtime_error("start time " + std::to_string(start_time) + " is outside the range of frame numbers");
+        throw base::format_error("start time " + std::to_string(start_time) + " is outside the range of frame numbers");
     return static_cast<std::int32_t>(frame);
 }
 
@@ -58,8 +58,8 @@ std::vector<std::int32_t> start_frames_of(const std::vector<double>& starts, con
     for (std::size_t i = 0; i < starts.size(); ++i) {
         try {
             frames.push_back(start_frame_of(starts[i]));
-        } catch (const std::runtime_error& e) {
-            throw std::runtime_error(name + ": label " + std::to_string(i) + ": " + e.what());
+        } catch (const base::format_error& e) {
+            throw base::format_error(name + ": label " + std::to_string(i) + ": " + e.what());
         }
     }
     return frames;

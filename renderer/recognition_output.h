@@ -36,7 +36,7 @@ std::vector<double> read_label_starts(std::istream& in, const std::string& name,
                                       std::ostream& warnings = std::cerr);
 
 // start * 25 / 10000000 rounded to the nearest frame, halves to the even one.
-// Throws std::runtime_error when the frame does not fit a 32-bit integer.
+// Throws base::format_error when the frame does not fit a 32-bit integer.
 std::int32_t start_frame_of(double start_time);
 
 // Start frames of the given start times; throws naming the file and the

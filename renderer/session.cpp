@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
 namespace renderer {
 
@@ -39,7 +38,7 @@ int doubled_offset(double offset, const std::string& features_name, std::size_t 
     // Far beyond any image; keeps twice the rounded value inside an int.
     constexpr double farthest = 1e8;
     if (!(std::fabs(offset) <= farthest))
-        throw base::file_error(features_name + ": line " + std::to_string(frame + 1) + ": a hand lies " +
+        throw base::format_error(features_name + ": line " + std::to_string(frame + 1) + ": a hand lies " +
                                std::to_string(offset) + " pixels from its rest position, too far to be drawn");
     return 2 * static_cast<int>(std::nearbyint(offset));
 }
@@ -47,10 +46,10 @@ int doubled_offset(double offset, const std::string& features_name, std::size_t 
 void check_spans(const session& s, const std::vector<frame_span>& spans) {
     for (std::size_t i = 0; i < spans.size(); ++i) {
         if (s.gestures[i].start < 0 || s.gestures[i].end < 0)
-            throw base::file_error(s.gestures_name + ": " + label_text(s.gestures[i], i) +
+            throw base::format_error(s.gestures_name + ": " + label_text(s.gestures[i], i) +
                                    " lies before the first frame of the features");
         if (spans[i].end > static_cast<std::int64_t>(s.features.size()))
-            throw base::file_error(s.features_name + ": " + std::to_string(s.features.size()) +
+            throw base::format_error(s.features_name + ": " + std::to_string(s.features.size()) +
                                    " frames of features end before the labels of " + s.gestures_name + " do: " +
                                    label_text(s.gestures[i], i) + " ends on frame " + std::to_string(spans[i].end));
     }
@@ -103,8 +102,8 @@ session_animation session_inputs(const session& s, std::ostream& warnings) {
     for (std::size_t i = 0; i < s.gestures.size(); ++i) {
         try {
             spans.push_back(frames_of(s.gestures[i]));
-        } catch (const std::runtime_error& e) {
-            throw base::file_error(s.gestures_name + ": " + label_text(s.gestures[i], i) + ": " + e.what());
+        } catch (const base::format_error& e) {
+            throw base::format_error(s.gestures_name + ": " + label_text(s.gestures[i], i) + ": " + e.what());
         }
     }
     check_spans(s, spans);
@@ -114,15 +113,15 @@ session_animation session_inputs(const session& s, std::ostream& warnings) {
         out.inputs.label_texts.push_back(s.gestures[i].label);
         out.inputs.trajectories.push_back(trajectory_of(s.features, spans[i], out.rest, s.features_name));
         if (out.inputs.trajectories.back().rows() < 2)
-            warnings << "feltra: warning: " << s.gestures_name << ": " << label_text(s.gestures[i], i)
+            warnings << base::program_name() << ": warning: " << s.gestures_name << ": " << label_text(s.gestures[i], i)
                      << " covers fewer than the 2 frames a replay needs; it is not replayed\n";
     }
     for (const labels::Segment& movement : s.head) {
         try {
             const frame_span span = frames_of(movement);
             out.inputs.head_movements.push_back({span.start, span.end});
-        } catch (const std::runtime_error& e) {
-            throw base::file_error(s.head_name + ": head movement \"" + base::printable(movement.label) + "\": " +
+        } catch (const base::format_error& e) {
+            throw base::format_error(s.head_name + ": head movement \"" + base::printable(movement.label) + "\": " +
                                    e.what());
         }
     }

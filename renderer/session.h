@@ -47,14 +47,14 @@ struct hand_rest {
     double left_x = 0, left_y = 0, right_x = 0, right_y = 0;
 };
 
-// The frames of a segment; throws std::runtime_error when a time lies beyond
+// The frames of a segment; throws base::format_error when a time lies beyond
 // the range of frame numbers.
 frame_span frames_of(const labels::Segment& segment);
 
 hand_rest rest_positions(const std::vector<hand_positions>& features, const std::vector<frame_span>& gestures);
 
 // The offsets of both hands over the span's frames, which must lie within
-// the features. Throws base::file_error naming `features_name` and the line
+// the features. Throws base::format_error naming `features_name` and the line
 // when an offset is too large to be drawn.
 trajectory trajectory_of(const std::vector<hand_positions>& features, frame_span span, const hand_rest& rest,
                          const std::string& features_name);
@@ -64,7 +64,7 @@ struct session_animation {
     hand_rest rest;
 };
 
-// The animation's inputs. Throws base::file_error naming the file and the
+// The animation's inputs. Throws base::format_error naming the file and the
 // reason when the features end before a label does, or a label starts before
 // the first frame. Each label too short to be replayed (fewer than 2 frames)
 // gets a warning.

@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <sstream>
-#include <stdexcept>
 
 namespace renderer {
 
@@ -16,7 +15,7 @@ namespace {
 bool next_int(std::istream& in, const std::string& name, int& value) {
     std::string word;
     if (!(in >> word)) {
-        if (in.bad()) throw std::runtime_error(name + ": read error");
+        if (in.bad()) throw base::file_error("cannot read " + name);
         return false;
     }
     const char* first = word.data();
@@ -24,20 +23,20 @@ bool next_int(std::istream& in, const std::string& name, int& value) {
     if (word.size() > 1 && word[0] == '+' && word[1] != '-') ++first;
     const auto [end, error] = std::from_chars(first, word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size())
-        throw std::runtime_error(name + ": \"" + base::printable(word) + "\" is not an integer");
+        throw base::format_error(name + ": \"" + base::printable(word) + "\" is not an integer");
     return true;
 }
 
 int require_int(std::istream& in, const std::string& name, const char* what) {
     int value = 0;
-    if (!next_int(in, name, value)) throw std::runtime_error(name + ": file ends before " + what);
+    if (!next_int(in, name, value)) throw base::format_error(name + ": file ends before " + what);
     return value;
 }
 
 int require_row_int(std::istream& in, const std::string& name, int row, int rows) {
     int value = 0;
     if (!next_int(in, name, value))
-        throw std::runtime_error(name + ": file ends in row " + std::to_string(row) + " of the " +
+        throw base::format_error(name + ": file ends in row " + std::to_string(row) + " of the " +
                                  std::to_string(rows) + " rows it announces");
     return value;
 }
@@ -46,7 +45,7 @@ int require_row_int(std::istream& in, const std::string& name, int row, int rows
 
 trajectory read_trajectory(std::istream& in, const std::string& name) {
     const int rows = require_int(in, name, "the row count");
-    if (rows < 0) throw std::runtime_error(name + ": negative row count " + std::to_string(rows));
+    if (rows < 0) throw base::format_error(name + ": negative row count " + std::to_string(rows));
     for (int i = 0; i < 3; ++i) require_int(in, name, "the three integers after the row count");
     trajectory t;
     // Rows are appended as they are read, so a huge announced count costs

@@ -17,7 +17,7 @@ struct trajectory {
     int rows() const { return static_cast<int>(right_dx.size()); }
 };
 
-// Throws std::runtime_error naming the file when the row count is negative
+// Throws base::format_error naming the file when the row count is negative
 // or the file holds fewer integers than it announces.
 trajectory read_trajectory(std::istream& in, const std::string& name);
 trajectory read_trajectory(const std::filesystem::path& path);

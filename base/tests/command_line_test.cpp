@@ -83,4 +83,56 @@ TEST(CommandLine, ExtraPositionalsAreIgnoredWithAWarning) {
     EXPECT_EQ(p.err, "prog: warning: ignoring extra argument 'c'\n");
 }
 
+struct Typed {
+    std::int64_t count = 0;
+    double ratio = 0;
+    std::string mode;
+    std::string file;
+};
+
+// The typed options and a minimum positional count: what they store, and
+// their one wording of a refusal.
+TEST(CommandLine, TypedOptionsCheckTheirValuesInOneWording) {
+    const struct {
+        std::vector<std::string> words;
+        std::optional<int> status;
+        std::string err;
+    } cases[] = {
+        {{"--count", "-3", "--ratio", "0.5", "--mode", "fast", "--file", "f", "a"}, std::nullopt, ""},
+        {{"--count", "11", "a"}, 2, "option '--count' needs a whole number from -5 to 10, not '11'"},
+        {{"--count", "1.5", "a"}, 2, "option '--count' needs a whole number from -5 to 10, not '1.5'"},
+        {{"--count=", "a"}, 2, "option '--count' needs a whole number from -5 to 10, not ''"},
+        {{"--ratio", "2", "a"}, 2, "option '--ratio' needs a number from 0 to 1.5, not '2'"},
+        {{"--ratio", "nan", "a"}, 2, "option '--ratio' needs a number from 0 to 1.5, not 'nan'"},
+        {{"--mode", "Fast", "a"}, 2, "option '--mode' needs one of fast, slow, not 'Fast'"},
+        {{"--file=", "a"}, 2, "option '--file' needs a value"},
+        {{}, 2, "missing argument: 1 needed, 0 given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.words));
+        Typed t;
+        base::CommandLine cl("prog", "[options] A [B]", "Does things.");
+        cl.integer("--count", "N", "a count", t.count, std::int64_t{-5}, std::int64_t{10});
+        cl.number("--ratio", "R", "a ratio", t.ratio, 0, 1.5);
+        cl.choice("--mode", "MODE", "how", {"fast", "slow"}, t.mode);
+        cl.non_empty("--file", "FILE", "a file", t.file);
+        cl.positionals(1, 2);
+        std::vector<const char*> argv{"prog"};
+        for (const auto& w : c.words) argv.push_back(w.c_str());
+        ::testing::internal::CaptureStderr();
+        const std::optional<int> status = cl.parse(static_cast<int>(argv.size()), argv.data());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status);
+        if (c.status) {
+            EXPECT_EQ(err, "prog: " + c.err + " (try 'prog --help')\n");
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(t.count, -3);
+            EXPECT_EQ(t.ratio, 0.5);
+            EXPECT_EQ(t.mode, "fast");
+            EXPECT_EQ(t.file, "f");
+        }
+    }
+}
+
 }  // namespace

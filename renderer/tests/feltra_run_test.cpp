@@ -159,6 +159,9 @@ TEST(FeltraRun, CommandLine) {
         {"--fast", 2, "", "feltra: unknown option '--fast' (try 'feltra --help')\n"},
         {"--output", 2, "", "feltra: option '--output' needs a value (try 'feltra --help')\n"},
         {"--output -", 2, "", "feltra: --output -: standard output carries the console lines (try 'feltra --help')\n"},
+        {"--output ''", 2, "", "feltra: option '--output' needs a value (try 'feltra --help')\n"},
+        {"--codec MJP", 2, "",
+         "feltra: option '--codec' needs a four-character code such as MJPG, not 'MJP' (try 'feltra --help')\n"},
     };
     for (const example& e : examples) {
         SCOPED_TRACE(e.args);

@@ -2,6 +2,7 @@
 #include "renderer/inputs.h"
 #include "renderer/recognition_output.h"
 
+#include "base/messages.h"
 #include "base/testing/test_support.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ TEST(RecognitionOutput, ReadsTheFirstListLineByLine) {
 }
 
 TEST(RecognitionOutput, WarnsWhenMoreListsFollowTheFirst) {
+    base::set_program_name("feltra");  // as main sets it
     std::ostringstream warnings;
     EXPECT_EQ(frames_of("#!MLF!#\n\"*/a.rec\"\n0 400000 first\n.\n\"*/b.rec\"\n800000 900000 second\n.\n", warnings),
               (std::vector<std::int32_t>{0}));

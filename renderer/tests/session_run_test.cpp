@@ -89,6 +89,22 @@ TEST(SessionRun, TheSavedInputsRenderTheSameVideoInAPlainRun) {
         EXPECT_EQ(read_file(dir / "from-tier" / file), read_file(saved / file)) << file;
 }
 
+// A session is as long as its labels: without --frames it renders as
+// --frames auto does (one second past its last motion, frame 33 here), not
+// the classic run's 8248 frames.
+TEST(SessionRun, ASessionRendersUntilItsLastMotionUnlessFramesSaysOtherwise) {
+    ScratchDir dir;
+    write_session(dir.path());
+    const std::string session = session_args;
+    const RunResult by_default = run_feltra(dir.path(), session + " --output default.avi");
+    const RunResult automatic = run_feltra(dir.path(), session + " --frames auto --output auto.avi");
+    const RunResult counted = run_feltra(dir.path(), session + " --frames 3 --output three.avi");
+    for (const RunResult* r : {&by_default, &automatic, &counted}) ASSERT_EQ(r->status, 0) << r->err;
+    EXPECT_NE(by_default.err.find("wrote 58 frames to default.avi"), std::string::npos) << by_default.err;
+    EXPECT_TRUE(read_file(dir / "default.avi") == read_file(dir / "auto.avi")) << "the videos differ";
+    EXPECT_NE(counted.err.find("wrote 3 frames to three.avi"), std::string::npos) << counted.err;
+}
+
 TEST(SessionRun, GarbageAndSilenceAreNotReplayedUnlessDropSaysOtherwise) {
     struct example {
         std::string args, labels;

@@ -212,7 +212,9 @@ TEST(VideoOptions, BadFrameCountsAreUsageErrors) {
         ScratchDir dir;
         const RunResult r = run_feltra(dir.path(), "--frames '" + frames + "'");
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("--frames takes 'auto' or a number of frames"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("option '--frames' needs 'auto' or a whole number from 1 to 2147483647, not '" + frames + "'"),
+                  std::string::npos)
+            << r.err;
         EXPECT_TRUE(folder_entries(dir.path()).empty());
     }
 }
