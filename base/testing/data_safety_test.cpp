@@ -195,6 +195,7 @@ TEST(DataSafety, DataForAClosedStandardOutputIsAnError) {
         int status;
     } cases[] = {
         {"labels", "sparrel recognised.mlf -", 255},
+        {"labels", "sparrel recognised.mlf /dev/stdout", 255},
         {"labels", "quorral -o -", 255},
         {"spotter", "korvid hard.mfc -", 1},
     };
