@@ -15,6 +15,7 @@
 #include "base/command_line.h"
 #include "base/file_roles.h"
 #include "base/input_file.h"
+#include "base/messages.h"
 #include "base/numbers.h"
 #include "base/output_file.h"
 #include "base/standard_streams.h"
@@ -23,6 +24,7 @@
 #include "labels/label_file.h"
 #include "labels/label_lists.h"
 #include "labels/label_textgrid.h"
+#include "labels/merge_report.h"
 #include "labels/mlf_writer.h"
 #include "labels/textgrid.h"
 #include "labels/tier_merge.h"
@@ -128,10 +130,15 @@ void warn_about_pattern(const std::vector<labels::Segment>& base, const std::str
                                   "over as it stands");
 }
 
+// The merged records; what the merge cut or dropped of the fill tier is
+// reported on stderr, each line beginning with `prefix`.
 std::vector<labels::Segment> merged(const std::vector<labels::Segment>& fill, const std::vector<labels::Segment>& base,
-                                    const std::string& base_name) {
+                                    const std::string& fill_name, const std::string& base_name,
+                                    const std::string& prefix = "quorral: ") {
     warn_about_pattern(base, base_name);
-    return labels::merge_tiers(fill, base);
+    labels::Merged result = labels::merge_tiers_with_losses(fill, base);
+    std::cerr << labels::fill_loss_report(fill, result, base::printable(fill_name), prefix);
+    return std::move(result.records);
 }
 
 void append_lines(std::string& out, const std::vector<labels::Segment>& records, const std::optional<Window>& window) {
@@ -151,7 +158,7 @@ std::string label_file(const std::vector<labels::Segment>& records, const std::o
 std::string merge_fixed_files(const std::pair<std::string, std::string>& inputs, const std::optional<Window>& window) {
     const auto rethic = labels::read_textgrid(inputs.first, fill_file);
     const auto molvant = labels::read_textgrid(inputs.second, base_file);
-    return label_file(merged(rethic, molvant, base_file), window);
+    return label_file(merged(rethic, molvant, fill_file, base_file), window);
 }
 
 // --base (and --fill): tiers chosen by name from any annotation files.
@@ -160,7 +167,8 @@ std::string merge_chosen_tiers(const Options& opt, const std::optional<Window>& 
     const auto base_tier = labels::read_annotation(base);
     if (opt.fill.empty()) return label_file(base_tier, window);
     const labels::TierChoice fill = labels::parse_tier_choice(opt.fill);
-    return label_file(merged(labels::read_annotation(fill), base_tier, labels::describe(base)), window);
+    return label_file(merged(labels::read_annotation(fill), base_tier, labels::describe(fill), labels::describe(base)),
+                      window);
 }
 
 // --list: one list per recording, each what a single run would write.
@@ -174,7 +182,8 @@ std::string merge_corpus(const Options& opt, const std::optional<Window>& window
         const labels::CorpusEntry& e = entries[i];
         std::vector<labels::Segment> records;
         try {
-            records = merged(labels::read_annotation(e.fill), labels::read_annotation(e.base), labels::describe(e.base));
+            records = merged(labels::read_annotation(e.fill), labels::read_annotation(e.base), labels::describe(e.fill),
+                             labels::describe(e.base), "quorral: " + base::printable(e.name) + ": ");
         } catch (const base::file_error& error) {
             throw labels::format_error(opt.list + ": line " + std::to_string(e.line) + " (" + e.name +
                                        "): " + error.what());

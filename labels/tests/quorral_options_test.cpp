@@ -73,6 +73,7 @@ TEST(QuorralTiers, TiersByNameMergeAsTheFixedFilesDo) {
 TEST(QuorralTiers, RefusesNamingFileTierAndReasonAndWritesNothing) {
     ScratchDir dir;
     write_file(dir / "both.TextGrid", both_tiers);
+    fs::copy_file(fixture("chronological.TextGrid"), dir / "chronological.TextGrid");
     std::string cut = both_tiers;
     cut.resize(cut.find("\"TextTier\""));
     write_file(dir / "cut.TextGrid", cut);
@@ -88,6 +89,9 @@ TEST(QuorralTiers, RefusesNamingFileTierAndReasonAndWritesNothing) {
         {args({"--base", "both.TextGrid:base", "--fill", "both.TextGrid:Fill"}), "both.TextGrid: has no tier \"Fill\""},
         {args({"--base", "cut.TextGrid:base"}), "cut.TextGrid: line 28: the file ends after 1 of the 3 tiers"},
         {args({"--base", "gap.TextGrid"}), "gap.TextGrid: tier \"words\", interval 2 (line 22): starts at 1.5 s"},
+        {args({"--base", "chronological.TextGrid:words"}),
+         "chronological.TextGrid: a TextGrid in Praat's chronological form, which is not read: save it as a text "
+         "file in Praat"},
         {args({"--base", "both.TextGrid:base", "-o", "both.TextGrid"}),
          "label file both.TextGrid is the base tier both.TextGrid; nothing written"},
     };
@@ -120,6 +124,27 @@ TEST(QuorralTiers, ABaseOutOfThePatternIsMergedByLabelWithOneWarning) {
     EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), head + "0 5000000 up\n5000000 10000000 garbage\n"
                                                           "10000000 20000000 open\n20000000 30000000 close\n"
                                                           "30000000 40000000 garbage\n.");
+}
+
+// ELAN's export, a tier name with a colon, and a fill interval that the
+// one-sequence list cannot hold: the labels are written, the loss is reported.
+TEST(QuorralTiers, ReportsFillIntervalsCutOrDroppedOnStderr) {
+    ScratchDir dir;
+    fs::copy_file(fixture("elan_export.TextGrid"), dir / "take1.TextGrid");
+    const std::string merged = head + "0 10000000 garbage\n10000000 20000000 wave\n20000000 30000000 garbage\n.";
+    const std::string detail = ":words, interval 1 (left, 0-1.5 s): dropped: 0-1.5 s lies under garbage 0-1 s, "
+                               "wave 1-2 s\n";
+    auto result = run(dir.path(), QUORRAL_PATH, {"--base", "take1.TextGrid:spk:A", "--fill", "take1.TextGrid:words"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quorral: warning: 1 fill interval cut or dropped\nquorral:   take1.TextGrid" + detail);
+    EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), merged);
+
+    write_file(dir / "list.txt", "take1 take1.TextGrid:spk:A take1.TextGrid:words\n");
+    result = run(dir.path(), QUORRAL_PATH, {"--list", "list.txt", "-o", "corpus.mlf"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "quorral: take1: warning: 1 fill interval cut or dropped\nquorral: take1:   take1.TextGrid" +
+                              detail);
 }
 
 TEST(QuorralCorpus, OneMlfOfOneListPerRecordingEachAsASingleRunWritesIt) {
