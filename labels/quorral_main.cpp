@@ -46,8 +46,9 @@ constexpr const char* description =
     "with the fill tier's intervals. With START and END (seconds, START <= END)\n"
     "only the records that start at or after START are written, up to the first\n"
     "one that ends after END. Both files must be Praat TextGrids in the text form\n"
-    "with one interval tier. On any error nothing is written; an earlier label\n"
-    "file stays as it was.\n"
+    "with one interval tier. A labelled fill interval that overlaps a labelled\n"
+    "base interval is cut or dropped, and each such one is reported on stderr. On\n"
+    "any error nothing is written; an earlier label file stays as it was.\n"
     "\n"
     "  quorral --base FILE[:TIER] [--fill FILE[:TIER]] [-o OUT] [--pattern NAME]\n"
     "          [START END]\n"
@@ -55,12 +56,13 @@ constexpr const char* description =
     "  quorral --to-textgrid IN -o OUT [--tier NAME]\n"
     "\n"
     "FILE is a TextGrid (long or short text form, any number of tiers; TIER names\n"
-    "the tier, needed when it holds several interval tiers) or an HTK label file\n"
-    "or MLF of one list. Without --fill the base tier alone is written. LIST has\n"
-    "one recording a line, NAME BASE[:TIER] FILL[:TIER] (paths relative to the\n"
-    "list's folder), and gives one MLF with a list \"*/NAME.lab\" per recording.\n"
-    "--to-textgrid turns a label file into a TextGrid of one tier, or a corpus\n"
-    "MLF into one TextGrid per list in the folder OUT.";
+    "the tier, needed when it holds several interval tiers, and may hold colons)\n"
+    "or an HTK label file or MLF of one list. Without --fill the base tier alone is\n"
+    "written. LIST has one recording a line, NAME BASE[:TIER] FILL[:TIER] (paths\n"
+    "relative to the list's folder), and gives one MLF with a list \"*/NAME.lab\"\n"
+    "per recording. --to-textgrid turns a label file of one list into a TextGrid\n"
+    "of one tier (OUT a file, or \"-\"), or a corpus MLF into one TextGrid per list\n"
+    "in the folder OUT.";
 
 struct Window {
     double start;  // 100 ns units
