@@ -66,11 +66,20 @@ std::vector<Segment> read_label_file(std::string_view bytes, const TierChoice& c
 }  // namespace
 
 TierChoice parse_tier_choice(std::string_view argument) {
-    const std::filesystem::path whole{std::string(argument)};
-    std::error_code ignored;
-    const std::size_t colon = argument.rfind(':');
-    if (colon == std::string_view::npos || std::filesystem::exists(whole, ignored)) return {whole, ""};
-    return {std::filesystem::path(std::string(argument.substr(0, colon))), std::string(argument.substr(colon + 1))};
+    auto names_a_file = [](std::string_view name) {
+        std::error_code ignored;
+        const std::filesystem::path path{std::string(name)};
+        return std::filesystem::exists(path, ignored) && !std::filesystem::is_directory(path, ignored);
+    };
+    const std::size_t last_colon = argument.rfind(':');
+    if (last_colon == std::string_view::npos || names_a_file(argument)) return {std::string(argument), ""};
+    // Tier names may hold colons too ("spk:A"): the file is the longest
+    // prefix that names one.
+    for (std::size_t colon = last_colon; colon != std::string_view::npos && colon > 0;
+         colon = argument.rfind(':', colon - 1))
+        if (names_a_file(argument.substr(0, colon)))
+            return {std::string(argument.substr(0, colon)), std::string(argument.substr(colon + 1))};
+    return {std::string(argument.substr(0, last_colon)), std::string(argument.substr(last_colon + 1))};
 }
 
 std::string describe(const TierChoice& choice) {

@@ -11,7 +11,9 @@
 namespace labels {
 
 // "FILE[:TIER]": the whole argument when it names an existing file, else
-// split at the last ':'.
+// split after the longest prefix that names one (a tier name may hold
+// colons: "take1.TextGrid:spk:A"); when none does, split at the last ':' so
+// that the error names the file that is missing.
 struct TierChoice {
     std::filesystem::path file;
     std::string tier;  // empty: not named

@@ -15,6 +15,7 @@
 #include "base/command_line.h"
 #include "base/file_roles.h"
 #include "base/input_file.h"
+#include "base/messages.h"
 #include "base/numbers.h"
 #include "base/output_file.h"
 #include "base/output_set.h"
@@ -23,9 +24,10 @@
 #include "labels/corpus_list.h"
 #include "labels/label_file.h"
 #include "labels/label_lists.h"
-#include "labels/label_textgrid.h"
+#include "labels/merge_report.h"
 #include "labels/mlf_writer.h"
 #include "labels/textgrid.h"
+#include "labels/textgrid_output.h"
 #include "labels/tier_merge.h"
 #include "labels/tool_status.h"
 
@@ -45,20 +47,23 @@ constexpr const char* description =
     "with the fill tier's intervals. With START and END (seconds, START <= END)\n"
     "only the records that start at or after START are written, up to the first\n"
     "one that ends after END. Both files must be Praat TextGrids in the text form\n"
-    "with one interval tier. On any error nothing is written; an earlier label\n"
-    "file stays as it was.\n"
+    "with one interval tier. A labelled fill interval that overlaps a labelled\n"
+    "base interval is cut or dropped, and each such one is reported on stderr. On\n"
+    "any error nothing is written; an earlier label file stays as it was.\n"
     "\n"
-    "  quorral --base FILE[:TIER] [--fill FILE[:TIER]] [-o OUT] [START END]\n"
+    "  quorral --base FILE[:TIER] [--fill FILE[:TIER]] [-o OUT] [--pattern NAME]\n"
+    "          [START END]\n"
     "  quorral --list LIST [-o OUT] [START END]\n"
-    "  quorral --to-textgrid IN -o OUT\n"
+    "  quorral --to-textgrid IN -o OUT [--tier NAME]\n"
     "\n"
     "FILE is a TextGrid (long or short text form, any number of tiers; TIER names\n"
-    "the tier, needed when it holds several interval tiers) or an HTK label file\n"
-    "or MLF of one list. Without --fill the base tier alone is written. LIST has\n"
-    "one recording a line, NAME BASE[:TIER] FILL[:TIER] (paths relative to the\n"
-    "list's folder), and gives one MLF with a list \"*/NAME.lab\" per recording.\n"
-    "--to-textgrid turns a label file into a TextGrid of one tier, or a corpus\n"
-    "MLF into one TextGrid per list in the folder OUT.";
+    "the tier, needed when it holds several interval tiers, and may hold colons)\n"
+    "or an HTK label file or MLF of one list. Without --fill the base tier alone is\n"
+    "written. LIST has one recording a line, NAME BASE[:TIER] FILL[:TIER] (paths\n"
+    "relative to the list's folder), and gives one MLF with a list \"*/NAME.lab\"\n"
+    "per recording. --to-textgrid turns a label file of one list into a TextGrid\n"
+    "of one tier (OUT a file, or \"-\"), or a corpus MLF into one TextGrid per list\n"
+    "in the folder OUT.";
 
 struct Window {
     double start;  // 100 ns units
@@ -68,7 +73,18 @@ struct Window {
 struct Options {
     std::string base, fill, list, to_textgrid;
     std::string output;
+    std::string pattern;  // the recording of the list's pattern line; empty: "*/full.lab"
+    std::string tier;     // of --to-textgrid; empty: after the pattern
 };
+
+// A recording's name as it stands in "*/NAME.lab": one word, no quote.
+void check_pattern_name(std::string_view name) {
+    if (name.empty()) throw base::usage_error("--pattern needs a name");
+    for (const char c : name)
+        if (c == '"' || static_cast<unsigned char>(c) <= ' ' || c == '\x7f')
+            throw base::usage_error("--pattern '" + base::printable(name) +
+                                    "': a name in the pattern line cannot hold quotes, blanks or control characters");
+}
 
 // A bound in seconds: a number and nothing else, blanks around it aside.
 std::optional<double> seconds_of(std::string_view text) {
@@ -129,10 +145,15 @@ void warn_about_pattern(const std::vector<labels::Segment>& base, const std::str
                                   "over as it stands");
 }
 
+// The merged records; what the merge cut or dropped of the fill tier is
+// reported on stderr, each line beginning with `prefix`.
 std::vector<labels::Segment> merged(const std::vector<labels::Segment>& fill, const std::vector<labels::Segment>& base,
-                                    const std::string& base_name) {
+                                    const std::string& fill_name, const std::string& base_name,
+                                    const std::string& prefix = "quorral: ") {
     warn_about_pattern(base, base_name);
-    return labels::merge_tiers(fill, base);
+    labels::Merged result = labels::merge_tiers_with_losses(fill, base);
+    std::cerr << labels::fill_loss_report(fill, result, base::printable(fill_name), prefix);
+    return std::move(result.records);
 }
 
 void append_lines(std::string& out, const std::vector<labels::Segment>& records, const std::optional<Window>& window) {
@@ -140,28 +161,40 @@ void append_lines(std::string& out, const std::vector<labels::Segment>& records,
     else labels::append_records(out, records);
 }
 
-std::string label_file(const std::vector<labels::Segment>& records, const std::optional<Window>& window) {
+// A label file of one list, under "*/full.lab" or "*/PATTERN.lab".
+std::string label_file(const std::vector<labels::Segment>& records, const std::optional<Window>& window,
+                       const std::string& pattern) {
     std::string text;
-    labels::append_header(text);
-    append_lines(text, records, window);
-    labels::append_terminator(text);
+    if (pattern.empty()) {
+        labels::append_header(text);
+        append_lines(text, records, window);
+        labels::append_terminator(text);
+        return text;
+    }
+    std::string lines;
+    append_lines(lines, records, window);
+    text.append(labels::mlf_header_line);
+    text.push_back('\n');
+    labels::append_named_list(text, pattern, lines, true);
     return text;
 }
 
 // The specified run: the two fixed files, their one interval tier each.
-std::string merge_fixed_files(const std::pair<std::string, std::string>& inputs, const std::optional<Window>& window) {
+std::string merge_fixed_files(const std::pair<std::string, std::string>& inputs, const std::optional<Window>& window,
+                              const std::string& pattern) {
     const auto rethic = labels::read_textgrid(inputs.first, fill_file);
     const auto molvant = labels::read_textgrid(inputs.second, base_file);
-    return label_file(merged(rethic, molvant, base_file), window);
+    return label_file(merged(rethic, molvant, fill_file, base_file), window, pattern);
 }
 
 // --base (and --fill): tiers chosen by name from any annotation files.
 std::string merge_chosen_tiers(const Options& opt, const std::optional<Window>& window) {
     const labels::TierChoice base = labels::parse_tier_choice(opt.base);
     const auto base_tier = labels::read_annotation(base);
-    if (opt.fill.empty()) return label_file(base_tier, window);
+    if (opt.fill.empty()) return label_file(base_tier, window, opt.pattern);
     const labels::TierChoice fill = labels::parse_tier_choice(opt.fill);
-    return label_file(merged(labels::read_annotation(fill), base_tier, labels::describe(base)), window);
+    return label_file(merged(labels::read_annotation(fill), base_tier, labels::describe(fill), labels::describe(base)),
+                      window, opt.pattern);
 }
 
 // --list: one list per recording, each what a single run would write.
@@ -175,7 +208,8 @@ std::string merge_corpus(const Options& opt, const std::optional<Window>& window
         const labels::CorpusEntry& e = entries[i];
         std::vector<labels::Segment> records;
         try {
-            records = merged(labels::read_annotation(e.fill), labels::read_annotation(e.base), labels::describe(e.base));
+            records = merged(labels::read_annotation(e.fill), labels::read_annotation(e.base), labels::describe(e.fill),
+                             labels::describe(e.base), "quorral: " + base::printable(e.name) + ": ");
         } catch (const base::file_error& error) {
             throw labels::format_error(opt.list + ": line " + std::to_string(e.line) + " (" + e.name +
                                        "): " + error.what());
@@ -191,31 +225,12 @@ std::string merge_corpus(const Options& opt, const std::optional<Window>& window
 
 // --to-textgrid: each list of the label file as a TextGrid of one tier.
 int write_textgrids(const Options& opt, std::FILE* console) {
-    std::vector<labels::LabelList> lists;
-    std::vector<std::pair<std::string, std::string>> files;  // path, text
+    labels::TextGridOutputs outputs;
     try {
-        lists = labels::read_label_lists(base::read_whole_file(opt.to_textgrid), opt.to_textgrid);
-        if (lists.empty()) throw labels::format_error(opt.to_textgrid + ": holds no label list");
-        std::size_t left_out = 0;
-        for (const labels::LabelList& list : lists) {
-            const std::string list_name = opt.to_textgrid + (list.pattern.empty() ? "" : " (" + list.pattern + ")");
-            std::string tier = list.pattern.empty() ? fs::path(opt.to_textgrid).stem().string()
-                                                    : std::string(labels::recording_of(list.pattern));
-            const auto intervals = labels::intervals_of_labels(list.segments, list_name, left_out);
-            std::string path = opt.output;
-            if (lists.size() > 1) {
-                if (tier.empty() || tier.find_first_of("*?") != std::string::npos || tier == "." || tier == "..")
-                    throw labels::format_error(list_name + ": the pattern names no single recording to name a "
-                                                           "TextGrid after");
-                path = (fs::path(opt.output) / (tier + ".TextGrid")).string();
-                for (const auto& [earlier, text] : files)
-                    if (earlier == path)
-                        throw labels::format_error(list_name + ": a second list for " + path);
-            }
-            files.push_back({path, labels::textgrid_text(tier, intervals)});
-        }
-        if (left_out > 0)
-            base::warn("quorral", std::to_string(left_out) + " label" + (left_out == 1 ? "" : "s") +
+        const auto lists = labels::read_label_lists(base::read_whole_file(opt.to_textgrid), opt.to_textgrid);
+        outputs = labels::textgrid_outputs(lists, opt.to_textgrid, opt.output, opt.tier);
+        if (outputs.left_out > 0)
+            base::warn("quorral", std::to_string(outputs.left_out) + " label" + (outputs.left_out == 1 ? "" : "s") +
                                       " of no length left out: a TextGrid interval cannot be empty");
     } catch (const labels::format_error& e) {
         return labels::refused("quorral", e);
@@ -223,15 +238,15 @@ int write_textgrids(const Options& opt, std::FILE* console) {
         return labels::cannot_open("quorral", e, console);
     }
     try {
-        for (const auto& file : files) check_output("TextGrid", file.first, {{"label file", opt.to_textgrid}});
+        for (const auto& file : outputs.files) check_output("TextGrid", file.path, {{"label file", opt.to_textgrid}});
     } catch (const std::exception& e) {
         return labels::refused_overlap("quorral", e);
     }
     try {
-        if (lists.size() > 1) fs::create_directories(opt.output);
-        base::OutputSet outputs;  // all complete before any is replaced
-        for (const auto& [path, text] : files) outputs.add(path, text);
-        outputs.commit();
+        if (outputs.new_folder) fs::create_directories(opt.output);
+        base::OutputSet set;  // all complete before any is replaced
+        for (const auto& [path, text] : outputs.files) set.add(path, text);
+        set.commit();
     } catch (const std::exception& e) {
         return labels::cannot_open("quorral", e, console);
     }
@@ -250,15 +265,24 @@ int main(int argc, char** argv) {
     cl.option("--to-textgrid", "IN", "write the label file IN as a TextGrid (a corpus\nMLF: one per list in the folder OUT)",
               opt.to_textgrid);
     cl.option("-o", "OUT", "the output (default labelsForHTK.mlf; \"-\": standard\noutput)", opt.output);
+    cl.option("--pattern", "NAME", "the list's pattern line \"*/NAME.lab\" (default\n\"*/full.lab\"), as HTK finds the labels of NAME.wav",
+              [&](std::string_view name) {
+                  check_pattern_name(name);
+                  opt.pattern = name;
+              });
+    cl.option("--tier", "NAME", "with --to-textgrid: the tier's name (default: the\nrecording its pattern names)", opt.tier);
     cl.usage_status(labels::failure_status);
     cl.positionals(2);
     if (const auto status = cl.parse(argc, argv)) return *status;
     if (!opt.fill.empty() && opt.base.empty()) return cl.usage_failure("--fill needs --base");
     if (!opt.list.empty() && !opt.base.empty()) return cl.usage_failure("--list takes its tiers from the list, not --base");
     const std::vector<std::string>& args = cl.positional_args();
+    if (!opt.list.empty() && !opt.pattern.empty())
+        return cl.usage_failure("--list names each list after its recording; --pattern names the one list of a run");
+    if (!opt.tier.empty() && opt.to_textgrid.empty()) return cl.usage_failure("--tier names the tier of --to-textgrid");
     if (!opt.to_textgrid.empty()) {
-        if (!opt.base.empty() || !opt.list.empty() || !args.empty())
-            return cl.usage_failure("--to-textgrid takes only -o OUT");
+        if (!opt.base.empty() || !opt.list.empty() || !opt.pattern.empty() || !args.empty())
+            return cl.usage_failure("--to-textgrid takes only -o OUT and --tier NAME");
         if (opt.output.empty()) return cl.usage_failure("--to-textgrid needs -o OUT");
         return write_textgrids(opt, labels::console_for(opt.output));
     }
@@ -279,7 +303,7 @@ int main(int argc, char** argv) {
             return labels::failure_status;
         }
         try {
-            text = merge_fixed_files(*fixed, window);
+            text = merge_fixed_files(*fixed, window, opt.pattern);
         } catch (const std::exception& e) {
             return labels::refused("quorral", e);
         }

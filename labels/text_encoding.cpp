@@ -53,10 +53,27 @@ std::string utf16_to_utf8(std::string_view units, bool big_endian, const std::st
 
 }  // namespace
 
+std::optional<ByteOrder> utf16_without_mark(std::string_view bytes) noexcept {
+    constexpr std::size_t units = 8;
+    if (bytes.size() < 2 * units) return std::nullopt;
+    auto ascii_units = [&](std::size_t low, std::size_t high) {
+        for (std::size_t i = 0; i < 2 * units; i += 2) {
+            const auto c = static_cast<unsigned char>(bytes[i + low]);
+            if (bytes[i + high] != '\0' || c == 0 || c >= 0x80) return false;
+        }
+        return true;
+    };
+    if (ascii_units(0, 1)) return ByteOrder::little_endian;
+    if (ascii_units(1, 0)) return ByteOrder::big_endian;
+    return std::nullopt;
+}
+
 std::string to_utf8(std::string_view bytes, const std::string& name) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
     if (bytes.starts_with("\xFE\xFF")) return utf16_to_utf8(bytes.substr(2), true, name);
     if (bytes.starts_with("\xFF\xFE")) return utf16_to_utf8(bytes.substr(2), false, name);
+    if (const auto order = utf16_without_mark(bytes))
+        return utf16_to_utf8(bytes, *order == ByteOrder::big_endian, name);
     return std::string(bytes);
 }
 

@@ -1,7 +1,6 @@
 #include "labels/textgrid_tiers.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <optional>
 
 #include "base/messages.h"
@@ -14,29 +13,38 @@ namespace labels {
 namespace {
 
 constexpr double units_per_second = 10000000.0;
+constexpr std::string_view chronological_title = "Praat chronological TextGrid text file";
 
+// A Praat text file is a run of white-space-separated words; the first
+// character of a word says what it is. Values are numbers (a digit or a sign
+// first), texts (a quote) and flags ("<exists>"); every other word is a label,
+// and a word that begins with '!' starts a comment up to the end of its line.
 struct Token {
-    enum Kind { end, word, text, unclosed_text, glued_text };
+    enum Kind { end, label, number, flag, text, unclosed_text, glued_text };
     Kind kind = end;
-    // A word; a text's characters between its quotes (quotes still doubled);
-    // for glued_text the whole run of characters, quotes included.
+    // The word; a text's characters between its quotes (quotes still
+    // doubled); for glued_text the whole run of characters, quotes included.
     std::string_view raw;
     int line = 0;
 };
 
-// Words and quoted texts of the whole file, with the line each begins on.
 class Tokens {
 public:
     explicit Tokens(std::string_view text) : text_(text) {}
 
     Token next() {
-        while (pos_ < text_.size() && base::is_space(text_[pos_])) line_ += text_[pos_++] == '\n';
-        if (pos_ == text_.size()) return {Token::end, {}, line_};
+        for (;;) {
+            while (pos_ < text_.size() && base::is_space(text_[pos_])) line_ += text_[pos_++] == '\n';
+            if (pos_ == text_.size()) return {Token::end, {}, line_};
+            if (text_[pos_] != '!') break;
+            while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+        }
         const std::size_t begin = pos_;
         const int line = line_;
         if (text_[pos_] == '"') return quoted(begin, line);
         while (pos_ < text_.size() && !base::is_space(text_[pos_])) ++pos_;
-        return {Token::word, text_.substr(begin, pos_ - begin), line};
+        const std::string_view word = text_.substr(begin, pos_ - begin);
+        return {kind_of(word.front()), word, line};
     }
     Token peek() const {
         Tokens copy = *this;
@@ -44,6 +52,11 @@ public:
     }
 
 private:
+    static Token::Kind kind_of(char first) {
+        if ((first >= '0' && first <= '9') || first == '-' || first == '+') return Token::number;
+        return first == '<' ? Token::flag : Token::label;
+    }
+
     Token quoted(std::size_t begin, int line) {
         std::size_t i = begin + 1;
         for (;; ++i) {
@@ -91,41 +104,48 @@ std::string enclosed(char mark, std::string_view text, std::string_view after = 
     return out;
 }
 
-// "[3]:" of a long form's head line.
-std::string index_word(long long number) {
-    std::string out(1, '[');
-    out += std::to_string(number);
-    out += "]:";
-    return out;
-}
-
 std::string quoted_for_message(std::string_view text) {
     constexpr std::size_t length = 60;
     return enclosed('\'', base::printable(text.substr(0, length)), text.size() > length ? "..." : "");
 }
 
+std::string described(const Token& t) {
+    switch (t.kind) {
+    case Token::number:
+        return "the number " + quoted_for_message(t.raw);
+    case Token::flag:
+        return "the flag " + quoted_for_message(t.raw);
+    case Token::text:
+        return "the text " + enclosed('"', base::printable(single_quotes(t.raw.substr(0, 60))));
+    default:
+        return quoted_for_message(t.raw);
+    }
+}
+
+// Reads a TextGrid as Praat's text reader does, in the long form and the
+// short one alike: the values in their order, the labels between them
+// ("xmin =", "intervals [1]:") passed over unread. A label word right after
+// "=" stands where the long form holds a value, so it is refused as that value.
 class GridReader {
 public:
     GridReader(std::string_view text, const std::string& name) : tokens_(text), text_(text), name_(name) {}
 
     std::vector<TextGridTier> read() {
         check_header();
-        long_form_ = tokens_.peek().kind == Token::word && tokens_.peek().raw == "xmin";
         time("xmin");
         time("xmax");
-        if (long_form_) expect("tiers?", "tiers? <exists>");
-        const Token flag = token("the tiers flag <exists>");
+        const Token flag = value(Token::flag, "the tiers flag <exists>");
         if (flag.raw == "<absent>") return {};
-        if (flag.raw != "<exists>") fail(flag.line, "found " + quoted_for_message(flag.raw) + " where <exists> should be");
-        const long long count = number_of("tiers", {"size"});
-        if (long_form_) head("item", "[]:");
+        if (flag.raw != "<exists>") fail(flag.line, "found " + described(flag) + " where <exists> should be");
+        const long long count = number_of("tiers");
         std::vector<TextGridTier> tiers;
         for (long long t = 1; t <= count; ++t) {
             where_.clear();
-            if (tokens_.peek().kind == Token::end)
+            if (no_value_left())
                 fail(tokens_.peek().line, "the file ends after " + std::to_string(t - 1) + " of the " +
                                               std::to_string(count) + " tiers it announces");
-            tiers.push_back(read_tier(t));
+            where_ = "tier " + std::to_string(t);
+            tiers.push_back(read_tier());
         }
         where_.clear();
         if (const Token rest = tokens_.next(); rest.kind != Token::end)
@@ -141,113 +161,91 @@ private:
         throw format_error(name_ + ": " + at + ": " + what);
     }
 
-    Token token(const std::string& what) {
-        const Token t = tokens_.next();
-        if (t.kind == Token::end) fail(t.line, "the file ends where " + what + " should be");
-        return t;
-    }
-
-    // The words of a key and its "=", in the long form only.
-    void key(std::initializer_list<std::string_view> words) {
-        if (!long_form_) return;
-        std::string expected;
-        for (const std::string_view w : words) expected += std::string(w) + " ";
-        expected += "=";
-        for (const std::string_view w : words) expect(w, expected);
-        expect("=", expected);
-    }
-
-    void expect(std::string_view word, const std::string& expected) {
-        const Token t = token(expected.ends_with(" =") ? expected.substr(0, expected.size() - 2) : expected);
-        if (t.kind != Token::word || t.raw != word)
-            fail(t.line, "found " + quoted_for_message(t.raw) + " where '" + expected + "' should be");
-    }
-
-    // A head line of the long form: "item [3]:", "intervals [1]:".
-    void head(std::string_view word, std::string_view bracket) {
-        if (!long_form_) return;
-        const std::string expected = std::string(word) + " " + std::string(bracket);
-        const Token t = token("'" + expected + "'");
-        if (t.kind == Token::word && t.raw == word) {
-            const Token b = token("'" + expected + "'");
-            if (b.kind == Token::word && b.raw == bracket) return;
-            fail(b.line, "found " + quoted_for_message(b.raw) + " where '" + expected + "' should be");
+    // The next value, which must be of the kind `wanted`; `what` names it.
+    Token value(Token::Kind wanted, const std::string& what) {
+        for (bool after_equals = false;;) {
+            const int line_before = last_line_;
+            const Token t = tokens_.next();
+            last_line_ = t.line;
+            if (t.kind == Token::end) fail(t.line, "the file ends where " + what + " should be");
+            if (t.kind == Token::label) {
+                if (after_equals && t.line == line_before) not_a_value(t, wanted, what);
+                after_equals = t.raw == "=";
+                continue;
+            }
+            const bool is_text = t.kind == Token::text || t.kind == Token::unclosed_text || t.kind == Token::glued_text;
+            if (t.kind == wanted || (wanted == Token::text && is_text)) return t;
+            fail(t.line, "found " + described(t) + " where " + what + " should be");
         }
-        if (t.kind == Token::word && t.raw == std::string(word) + std::string(bracket)) return;
-        fail(t.line, "found " + quoted_for_message(t.raw) + " where '" + expected + "' should be");
     }
 
-    Token value(std::string_view key_word) {
-        key({key_word});
-        return token(std::string(key_word));
+    [[noreturn]] void not_a_value(const Token& t, Token::Kind wanted, const std::string& what) const {
+        if (wanted == Token::text) fail(t.line, what + " is not quoted: " + base::printable(t.raw));
+        if (wanted == Token::number) fail(t.line, what + " is not a number: " + base::printable(t.raw));
+        fail(t.line, "found " + quoted_for_message(t.raw) + " where " + what + " should be");
     }
 
-    double time(std::string_view key_word) { return time_of(value(key_word), key_word); }
+    // Whether only labels are left before the end of the file.
+    bool no_value_left() const {
+        Tokens copy = tokens_;
+        for (Token t = copy.next();; t = copy.next()) {
+            if (t.kind == Token::end) return true;
+            if (t.kind != Token::label) return false;
+        }
+    }
 
-    double time_of(const Token& t, std::string_view key_word) const {
-        const std::optional<double> seconds = t.kind == Token::word ? base::parse_double(t.raw) : std::nullopt;
-        if (!seconds) fail(t.line, std::string(key_word) + " is not a number: " + base::printable(t.raw));
+    double time(std::string_view key) {
+        const Token t = value(Token::number, std::string(key));
+        const std::optional<double> seconds = base::parse_double(t.raw);
+        if (!seconds) fail(t.line, std::string(key) + " is not a number: " + base::printable(t.raw));
         const double units = *seconds * units_per_second;
-        if (!std::isfinite(units)) fail(t.line, std::string(key_word) + " is out of range: " + std::string(t.raw));
+        if (!std::isfinite(units)) fail(t.line, std::string(key) + " is out of range: " + std::string(t.raw));
         return units;
     }
 
-    long long number_of(const char* what, std::initializer_list<std::string_view> key_words) {
-        key(key_words);
-        const Token t = token(std::string("the number of ") + what);
-        const auto n = t.kind == Token::word ? base::parse_integer(t.raw) : std::nullopt;
-        if (!n || *n < 0)
-            fail(t.line, std::string("the number of ") + what + " is not a whole number: " + base::printable(t.raw));
+    long long number_of(const std::string& what) {
+        const std::string key = "the number of " + what;
+        const Token t = value(Token::number, key);
+        const auto n = base::parse_integer(t.raw);
+        if (!n || *n < 0) fail(t.line, key + " is not a whole number: " + base::printable(t.raw));
         return *n;
     }
 
-    // A quoted text; `key_word` names it in messages.
-    std::string text(std::string_view key_word) {
-        const Token t = value(key_word);
-        return text_of(t, key_word);
+    // A quoted text; `what` names it in messages.
+    std::string text(const std::string& what) {
+        const Token t = value(Token::text, what);
+        return text_of(t, what);
     }
 
-    std::string text_of(const Token& t, std::string_view what) const {
-        switch (t.kind) {
-        case Token::text:
-            return single_quotes(t.raw);
-        case Token::unclosed_text:
-            fail(t.line, "the " + std::string(what) + " has no closing quote");
-        case Token::glued_text:
-            fail(t.line, "characters follow the closing quote of the " + std::string(what) + ": " +
-                             quoted_for_message(t.raw));
-        default:
-            fail(t.line, "the " + std::string(what) + " is not quoted: " + base::printable(t.raw));
-        }
+    std::string text_of(const Token& t, const std::string& what) const {
+        if (t.kind == Token::unclosed_text) fail(t.line, what + " has no closing quote");
+        if (t.kind == Token::glued_text)
+            fail(t.line, "characters follow the closing quote of " + what + ": " + quoted_for_message(t.raw));
+        return single_quotes(t.raw);
     }
 
-    TextGridTier read_tier(long long number) {
-        where_ = "tier " + std::to_string(number);
-        head("item", index_word(number));
+    TextGridTier read_tier() {
         TextGridTier tier;
-        key({"class"});
-        const Token cls = token("the tier's class");
+        const Token cls = value(Token::text, "the tier's class");
         tier.line = cls.line;
-        const std::string class_name = text_of(cls, "tier's class");
+        const std::string class_name = text_of(cls, "the tier's class");
         if (class_name != "IntervalTier" && class_name != "TextTier")
             fail(cls.line, "the tier's class is \"" + base::printable(class_name) +
                                "\"; a TextGrid holds \"IntervalTier\" and \"TextTier\" tiers");
         tier.is_interval = class_name == "IntervalTier";
-        tier.name = text("name");
+        tier.name = text("the tier's name");
         where_ = "tier " + enclosed('"', base::printable(tier.name));
         time("xmin");
         time("xmax");
         const char* items = tier.is_interval ? "intervals" : "points";
-        const std::string items_key = std::string(items) + ":";
-        const long long count = number_of(items, {items_key, "size"});
+        const long long count = number_of(items);
         const std::string tier_where = where_;
         for (long long i = 1; i <= count; ++i) {
             where_ = tier_where;
-            if (tokens_.peek().kind == Token::end)
+            if (no_value_left())
                 fail(tokens_.peek().line, "the file ends after " + std::to_string(i - 1) + " of the " +
                                               std::to_string(count) + " " + items + " that the tier announces");
             where_ = tier_where + ", " + item_name(tier, static_cast<std::size_t>(i - 1));
-            head(items, index_word(i));
             tier.items.push_back(tier.is_interval ? interval() : point());
         }
         return tier;
@@ -257,27 +255,18 @@ private:
         TextGridItem item;
         item.xmin = time("xmin");
         item.xmax = time("xmax");
-        key({"text"});
-        const Token t = token("the text");
+        const Token t = value(Token::text, "the text");
         item.line = t.line;
-        item.text = text_of(t, "text");
+        item.text = text_of(t, "the text");
         return item;
     }
 
     TextGridItem point() {
         TextGridItem item;
-        if (long_form_) {
-            // Praat writes "number"; older versions wrote "time".
-            const Token k = token("'number ='");
-            if (k.kind != Token::word || (k.raw != "number" && k.raw != "time"))
-                fail(k.line, "found " + quoted_for_message(k.raw) + " where 'number =' should be");
-            expect("=", "number =");
-        }
-        item.xmin = item.xmax = time_of(token("number"), "number");
-        key({"mark"});
-        const Token t = token("the mark");
+        item.xmin = item.xmax = time("number");
+        const Token t = value(Token::text, "the mark");
         item.line = t.line;
-        item.text = text_of(t, "mark");
+        item.text = text_of(t, "the mark");
         return item;
     }
 
@@ -286,12 +275,15 @@ private:
     void check_header() {
         auto word = [&](std::string_view w) {
             const Token t = tokens_.next();
-            return t.kind == Token::word && t.raw == w;
+            return t.kind == Token::label && t.raw == w;
         };
         auto text = [&](std::string_view w) {
             const Token t = tokens_.next();
             return t.kind == Token::text && t.raw == w;
         };
+        if (tokens_.peek().kind == Token::text && tokens_.peek().raw == chronological_title)
+            throw format_error(name_ + ": a TextGrid in Praat's chronological form, which is not read: save it "
+                                       "as a text file in Praat");
         if (word("File") && word("type") && word("=")) {
             const Token type = tokens_.next();
             if (type.kind == Token::text && type.raw == "ooTextFile short" && tokens_.peek().kind == Token::text) {
@@ -311,8 +303,8 @@ private:
     Tokens tokens_;
     std::string_view text_;
     const std::string& name_;
-    bool long_form_ = true;
     std::string where_;
+    int last_line_ = 0;
 };
 
 }  // namespace
@@ -324,7 +316,10 @@ std::vector<TextGridTier> read_textgrid_tiers(std::string_view bytes, const std:
 
 bool looks_like_textgrid(std::string_view bytes) noexcept {
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;  // UTF-16: Praat's choice
-    return bytes.substr(0, 200).find("ooTextFile") != std::string_view::npos;
+    if (utf16_without_mark(bytes)) return true;
+    const std::string_view start = bytes.substr(0, 200);
+    return start.find("ooTextFile") != std::string_view::npos ||
+           start.find(chronological_title) != std::string_view::npos;
 }
 
 std::string item_name(const TextGridTier& tier, std::size_t index) {

@@ -1,5 +1,7 @@
 #include "labels/tier_merge.h"
 
+#include <optional>
+
 namespace labels {
 namespace {
 
@@ -7,29 +9,41 @@ constexpr const char* garbage = "garbage";
 
 class Merge {
 public:
-    explicit Merge(const std::vector<Segment>& fill) : fill_(fill) {}
+    explicit Merge(const std::vector<Segment>& fill) : fill_(fill), kept_start_(fill.size()) {}
 
     // The fill intervals that end strictly before the garbage interval ends,
     // then a filler up to its end.
     void fill_garbage(const Segment& interval) {
-        for (; f_ < fill_.size() && interval.end > fill_[f_].end; ++f_) emit(fill_[f_].end, fill_[f_].label);
+        for (; f_ < fill_.size() && interval.end > fill_[f_].end; ++f_)
+            if (emit(fill_[f_].end, fill_[f_].label)) kept_start_[f_] = merged_.back().start;
         emit(interval.end, garbage);
     }
     void take(const Segment& interval) { emit(interval.end, interval.label); }
-    std::vector<Segment> records() && { return std::move(merged_); }
+
+    Merged result() && {
+        Merged out{std::move(merged_), {}};
+        for (std::size_t i = 0; i < fill_.size(); ++i) {
+            if (fill_[i].label == garbage) continue;
+            if (!kept_start_[i]) out.losses.push_back({i, true, 0});
+            else if (*kept_start_[i] - fill_[i].start >= 1) out.losses.push_back({i, false, *kept_start_[i]});
+        }
+        return out;
+    }
 
 private:
     // Each record starts where the one before it ends; one that would end
-    // before that is clipped away.
-    void emit(double end, const std::string& label) {
+    // before that is clipped away (false).
+    bool emit(double end, const std::string& label) {
         const double start = merged_.empty() ? 0.0 : merged_.back().end;
-        if (end < start) return;
+        if (end < start) return false;
         merged_.push_back({start, end, label});
+        return true;
     }
 
     const std::vector<Segment>& fill_;
     std::size_t f_ = 0;
     std::vector<Segment> merged_;
+    std::vector<std::optional<double>> kept_start_;  // per fill interval, once copied
 };
 
 }  // namespace
@@ -43,7 +57,7 @@ std::optional<PatternBreak> pattern_break(const std::vector<Segment>& base) {
     return std::nullopt;
 }
 
-std::vector<Segment> merge_tiers(const std::vector<Segment>& fill, const std::vector<Segment>& base) {
+Merged merge_tiers_with_losses(const std::vector<Segment>& fill, const std::vector<Segment>& base) {
     Merge merge(fill);
     if (pattern_break(base)) {
         for (const Segment& interval : base) {
@@ -56,7 +70,11 @@ std::vector<Segment> merge_tiers(const std::vector<Segment>& fill, const std::ve
             if (b + 1 < base.size()) merge.take(base[b + 1]);
         }
     }
-    return std::move(merge).records();
+    return std::move(merge).result();
+}
+
+std::vector<Segment> merge_tiers(const std::vector<Segment>& fill, const std::vector<Segment>& base) {
+    return merge_tiers_with_losses(fill, base).records;
 }
 
 }  // namespace labels

@@ -29,6 +29,29 @@ namespace labels {
 // over as it stands.
 std::vector<Segment> merge_tiers(const std::vector<Segment>& fill, const std::vector<Segment>& base);
 
+// A labelled fill interval (any label but "garbage") that the merge did not
+// copy whole: dropped (no record of it; the merged list has other labels, or
+// nothing, where it was), or cut (its record starts later than it does, at
+// `kept_start`, and keeps its end). A label list holds one sequence, so
+// annotations that overlap lose this much; losing part of a garbage interval
+// loses nothing.
+struct FillLoss {
+    std::size_t index = 0;  // in the fill tier
+    bool dropped = false;
+    double kept_start = 0;  // 100 ns units; when cut
+
+    friend bool operator==(const FillLoss&, const FillLoss&) = default;
+};
+
+struct Merged {
+    std::vector<Segment> records;
+    std::vector<FillLoss> losses;  // in fill tier order
+};
+
+// merge_tiers, and what it cut or dropped of the fill tier. A record that
+// starts less than one unit after its interval counts as whole.
+Merged merge_tiers_with_losses(const std::vector<Segment>& fill, const std::vector<Segment>& base);
+
 // Where a base tier leaves the alternating pattern: the index of the first
 // interval that breaks it (a labelled interval at an even position, or the
 // last one when the tier does not end with garbage), and why. nullopt for a

@@ -342,7 +342,13 @@ const fault_case fault_cases[] = {
      {{"write", 1}, {"fsync", 1}, {"rename", 1}}, "", "",
      48 * 1024, 1, nullptr, "write_output: cannot write out: No space left on device", nullptr},
 
-    {"quorral", "labels", [](const fs::path& d) { write_file(d / "molvant.textgrid", long_command_tier(2000)); },
+    // The fill tier fits between the commands: quorral has no loss to report,
+    // so its first write is the label file's.
+    {"quorral", "labels",
+     [](const fs::path& d) {
+         write_file(d / "molvant.textgrid", long_command_tier(2000));
+         write_file(d / "rethic.textgrid", labels::textgrid_text("gestures", {{0, 0.5, "nod"}, {0.5, 4001, ""}}));
+     },
      "quorral", {"labelsForHTK.mlf"},
      {{"write", 1}, {"fsync", 1}, {"rename", 1}}, "", "",
      16 * 1024, 255, open_failure.c_str(), "quorral: cannot write labelsForHTK.mlf: No space left on device", nullptr},

@@ -107,19 +107,28 @@ TEST(ReadAnnotation, MissingFileIsAFileError) {
     EXPECT_THROW(read_annotation({"/nonexistent/a.TextGrid", "words"}), base::file_error);
 }
 
-TEST(ParseTierChoice, SplitsAtTheLastColonUnlessTheWholeNamesAFile) {
+TEST(ParseTierChoice, SplitsAfterTheLongestPrefixThatNamesAFile) {
     base::testing::ScratchDir dir;
     base::testing::write_file(dir / "odd:name.TextGrid", "");
+    base::testing::write_file(dir / "odd", "");
+    base::testing::write_file(dir / "grid.TextGrid", "");
+    std::filesystem::create_directory(dir / "folder");
     const std::string odd = (dir / "odd:name.TextGrid").string();
+    const std::string grid = (dir / "grid.TextGrid").string();
+    const std::string folder = (dir / "folder").string();
     const struct {
         std::string argument, file, tier;
     } cases[] = {
         {"a.TextGrid", "a.TextGrid", ""},
         {"a.TextGrid:words", "a.TextGrid", "words"},
-        {"dir/a:b.TextGrid:phones", "dir/a:b.TextGrid", "phones"},
+        {"dir/a:b.TextGrid:phones", "dir/a:b.TextGrid", "phones"},  // nothing exists: the last ':'
         {"a.TextGrid:", "a.TextGrid", ""},
         {odd, odd, ""},
         {odd + ":words", odd, "words"},
+        {odd + ":spk:A", odd, "spk:A"},  // not the file "odd", nor "odd:name.TextGrid:spk"
+        {grid + ":spk:A", grid, "spk:A"},
+        {grid + ":a:b:c", grid, "a:b:c"},
+        {folder + ":a:b", folder + ":a", "b"},  // a folder names no file
     };
     for (const auto& c : cases) {
         const TierChoice choice = parse_tier_choice(c.argument);

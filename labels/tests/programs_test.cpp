@@ -46,6 +46,7 @@ TEST(Quorral, MergesPraatFilesWholeAndInAWindow) {
     auto result = run(dir.path(), QUORRAL_PATH);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");  // the garbage it cuts and drops loses nothing
     EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), example_merge);
 
     // Arguments after the second are ignored, with a warning; blanks around a number too.
@@ -173,7 +174,8 @@ TEST(Quorral, TextWithBlankIsRefusedAndNothingWritten) {
 }
 
 // A fill boundary inside a labelled base interval: the fill interval is
-// clipped to the garbage interval it fills, never written backwards.
+// clipped to the garbage interval it fills, never written backwards, and
+// what it lost is reported.
 TEST(Quorral, OverlappingFillIsClippedToTheGarbageItFills) {
     ScratchDir dir;
     write_file(dir / "rethic.textgrid", test::textgrid({{"0", "1.5", "\"up\""}, {"1.5", "2.5", "\"down\""}, {"2.5", "3", "\"\""}}));
@@ -182,7 +184,11 @@ TEST(Quorral, OverlappingFillIsClippedToTheGarbageItFills) {
     const auto result = run(dir.path(), QUORRAL_PATH);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "quorral: warning: 2 fill intervals cut or dropped\n"
+                          "quorral:   rethic.textgrid, interval 1 (up, 0-1.5 s): dropped: 0-1.5 s lies under garbage "
+                          "0-1 s, open 1-2 s\n"
+                          "quorral:   rethic.textgrid, interval 2 (down, 1.5-2.5 s): cut to 2-2.5 s: 1.5-2 s lies "
+                          "under open 1-2 s\n");
     EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"),
               head + "0 10000000 garbage\n10000000 20000000 open\n20000000 25000000 down\n"
                      "25000000 30000000 garbage\n.");

@@ -11,6 +11,7 @@
 #include "labels/annotation.h"
 #include "labels/label_lists.h"
 #include "labels/textgrid.h"
+#include "labels/textgrid_tiers.h"
 
 namespace labels {
 namespace {
@@ -73,6 +74,7 @@ TEST(QuorralTiers, TiersByNameMergeAsTheFixedFilesDo) {
 TEST(QuorralTiers, RefusesNamingFileTierAndReasonAndWritesNothing) {
     ScratchDir dir;
     write_file(dir / "both.TextGrid", both_tiers);
+    fs::copy_file(fixture("chronological.TextGrid"), dir / "chronological.TextGrid");
     std::string cut = both_tiers;
     cut.resize(cut.find("\"TextTier\""));
     write_file(dir / "cut.TextGrid", cut);
@@ -88,6 +90,9 @@ TEST(QuorralTiers, RefusesNamingFileTierAndReasonAndWritesNothing) {
         {args({"--base", "both.TextGrid:base", "--fill", "both.TextGrid:Fill"}), "both.TextGrid: has no tier \"Fill\""},
         {args({"--base", "cut.TextGrid:base"}), "cut.TextGrid: line 28: the file ends after 1 of the 3 tiers"},
         {args({"--base", "gap.TextGrid"}), "gap.TextGrid: tier \"words\", interval 2 (line 22): starts at 1.5 s"},
+        {args({"--base", "chronological.TextGrid:words"}),
+         "chronological.TextGrid: a TextGrid in Praat's chronological form, which is not read: save it as a text "
+         "file in Praat"},
         {args({"--base", "both.TextGrid:base", "-o", "both.TextGrid"}),
          "label file both.TextGrid is the base tier both.TextGrid; nothing written"},
     };
@@ -120,6 +125,27 @@ TEST(QuorralTiers, ABaseOutOfThePatternIsMergedByLabelWithOneWarning) {
     EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), head + "0 5000000 up\n5000000 10000000 garbage\n"
                                                           "10000000 20000000 open\n20000000 30000000 close\n"
                                                           "30000000 40000000 garbage\n.");
+}
+
+// ELAN's export, a tier name with a colon, and a fill interval that the
+// one-sequence list cannot hold: the labels are written, the loss is reported.
+TEST(QuorralTiers, ReportsFillIntervalsCutOrDroppedOnStderr) {
+    ScratchDir dir;
+    fs::copy_file(fixture("elan_export.TextGrid"), dir / "take1.TextGrid");
+    const std::string merged = head + "0 10000000 garbage\n10000000 20000000 wave\n20000000 30000000 garbage\n.";
+    const std::string detail = ":words, interval 1 (left, 0-1.5 s): dropped: 0-1.5 s lies under garbage 0-1 s, "
+                               "wave 1-2 s\n";
+    auto result = run(dir.path(), QUORRAL_PATH, {"--base", "take1.TextGrid:spk:A", "--fill", "take1.TextGrid:words"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quorral: warning: 1 fill interval cut or dropped\nquorral:   take1.TextGrid" + detail);
+    EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), merged);
+
+    write_file(dir / "list.txt", "take1 take1.TextGrid:spk:A take1.TextGrid:words\n");
+    result = run(dir.path(), QUORRAL_PATH, {"--list", "list.txt", "-o", "corpus.mlf"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "quorral: take1: warning: 1 fill interval cut or dropped\nquorral: take1:   take1.TextGrid" +
+                              detail);
 }
 
 TEST(QuorralCorpus, OneMlfOfOneListPerRecordingEachAsASingleRunWritesIt) {
@@ -192,6 +218,106 @@ TEST(QuorralToTextGrid, LabelFilesBecomeTextGridsThatReadBackTheSame) {
     result = run(dir.path(), "praat", {"--no-pref-files", "--run", "count.praat"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "4 say_\"hi\"\n");
+}
+
+// A corpus MLF goes into a folder, one list into a file or standard output;
+// any other output is refused before anything is written.
+TEST(QuorralToTextGrid, OutputsThatCannotTakeTheListsAreRefused) {
+    ScratchDir dir;
+    write_file(dir / "corpus.mlf", "#!MLF!#\n\"*/take1.lab\"\n0 10 a\n.\n\"*/take2.lab\"\n0 20 b\n.\n");
+    write_file(dir / "one.mlf", head + "0 10 a\n.");
+    write_file(dir / "file.TextGrid", old_output);
+    fs::create_directory(dir / "folder");
+    const std::string in_folder = "a label file of 2 lists becomes one TextGrid per list, in a folder; ";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } refused[] = {
+        {args({"corpus.mlf", "-o", "-"}), in_folder + "standard output cannot hold them"},
+        {args({"corpus.mlf", "-o", "new.TextGrid"}), in_folder + "'new.TextGrid' names a TextGrid file"},
+        {args({"corpus.mlf", "-o", "new.textgrid"}), in_folder + "'new.textgrid' names a TextGrid file"},
+        {args({"corpus.mlf", "-o", "file.TextGrid"}), in_folder + "'file.TextGrid' is not a folder"},
+        {args({"one.mlf", "-o", "folder"}), "'folder' is a folder; a label file of one list becomes one TextGrid "
+                                            "file: name it, as in -o folder/NAME.TextGrid"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> command = {"--to-textgrid"};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        const auto result = run(dir.path(), QUORRAL_PATH, command);
+        EXPECT_EQ(result.status, 255) << c.args[2];
+        EXPECT_EQ(result.out, "") << c.args[2];
+        EXPECT_NE(result.err.find("quorral: " + c.message), std::string::npos) << result.err;
+        EXPECT_EQ(base::testing::folder_entries(dir.path()),
+                  (std::vector<std::string>{"corpus.mlf", "file.TextGrid", "folder", "one.mlf"}));
+        EXPECT_TRUE(fs::is_empty(dir / "folder"));
+        EXPECT_EQ(read_file(dir / "file.TextGrid"), old_output);
+    }
+
+    // What each may take: a folder that exists, standard output, a file.
+    auto result = run(dir.path(), QUORRAL_PATH, {"--to-textgrid", "corpus.mlf", "-o", "folder"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(base::testing::folder_entries(dir / "folder"),
+              (std::vector<std::string>{"take1.TextGrid", "take2.TextGrid"}));
+    result = run(dir.path(), QUORRAL_PATH, {"--to-textgrid", "one.mlf", "-o", "-"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, textgrid_text("full", {{0, 0.000001, "a"}}));
+    result = run(dir.path(), QUORRAL_PATH, {"--to-textgrid", "one.mlf", "-o", "file.TextGrid"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(read_file(dir / "file.TextGrid"), textgrid_text("full", {{0, 0.000001, "a"}}));
+}
+
+// --pattern names the list of a run's label file as HTK will look for it;
+// --to-textgrid then names its tier after it, or as --tier says.
+TEST(QuorralToTextGrid, PatternAndTierNames) {
+    ScratchDir dir;
+    fs::copy_file(fixture("example_molvant.TextGrid"), dir / "base.TextGrid");
+    fs::copy_file(fixture("example_rethic.TextGrid"), dir / "rethic.textgrid");
+    fs::copy_file(fixture("example_molvant.TextGrid"), dir / "molvant.textgrid");
+    const std::string base_lines = "0 12000000 garbage\n12000000 18000000 open\n18000000 40000000 garbage\n"
+                                   "40000000 46000000 close\n46000000 60000000 garbage\n.";
+    auto result = run(dir.path(), QUORRAL_PATH, {"--base", "base.TextGrid", "--pattern", "spk1/take1", "-o", "-"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "#!MLF!#\n\"*/spk1/take1.lab\"\n" + base_lines);
+    result = run(dir.path(), QUORRAL_PATH, {"--pattern", "take1", "1.0", "4.7"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"),
+              "#!MLF!#\n\"*/take1.lab\"\n12000000 18000000 open\n18000000 25000000 garbage\n25000000 31000000 "
+              "down\n31000000 40000000 garbage\n40000000 46000000 close\n.");
+
+    const auto tier_name = [&](const fs::path& grid) {
+        return read_textgrid_tiers(read_file(grid), grid.string()).at(0).name;
+    };
+    result = run(dir.path(), QUORRAL_PATH, {"--to-textgrid", "labelsForHTK.mlf", "-o", "take1.TextGrid"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tier_name(dir / "take1.TextGrid"), "take1");
+    result = run(dir.path(), QUORRAL_PATH,
+                 {"--to-textgrid", "labelsForHTK.mlf", "--tier", "gestures", "-o", "take1.TextGrid"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tier_name(dir / "take1.TextGrid"), "gestures");
+
+    write_file(dir / "corpus.mlf", "#!MLF!#\n\"*/take1.lab\"\n0 10 a\n.\n\"*/take2.lab\"\n0 20 b\n.\n");
+    result = run(dir.path(), QUORRAL_PATH, {"--to-textgrid", "corpus.mlf", "--tier", "words", "-o", "grids"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tier_name(dir / "grids" / "take2.TextGrid"), "words");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } misuse[] = {
+        {args({"--pattern", "take 1"}), "--pattern 'take 1': a name in the pattern line cannot hold quotes"},
+        {args({"--pattern", "a\"b"}), "--pattern 'a\"b': a name in the pattern line cannot hold quotes"},
+        {args({"--pattern", ""}), "--pattern needs a name"},
+        {args({"--list", "list.txt", "--pattern", "x"}), "--list names each list after its recording"},
+        {args({"--tier", "x"}), "--tier names the tier of --to-textgrid"},
+        {args({"--to-textgrid", "corpus.mlf", "--pattern", "x", "-o", "y"}), "--to-textgrid takes only -o OUT"},
+    };
+    write_file(dir / "labelsForHTK.mlf", old_output);
+    for (const auto& c : misuse) {
+        result = run(dir.path(), QUORRAL_PATH, c.args);
+        EXPECT_EQ(result.status, 255) << c.args[0];
+        EXPECT_NE(result.err.find("quorral: " + c.message), std::string::npos) << result.err;
+        EXPECT_EQ(read_file(dir / "labelsForHTK.mlf"), old_output);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ const std::vector<Segment> nonascii_tier = {
 
 TEST(ReadTextGrid, ReadsPraatFilesInEveryEncoding) {
     for (const char* name : {"nonascii_utf8.TextGrid", "nonascii_utf8_bom.TextGrid", "nonascii_utf16.TextGrid",
-                             "nonascii_utf16le.TextGrid"})
+                             "nonascii_utf16le.TextGrid", "nonascii_utf16_nobom.TextGrid",
+                             "nonascii_utf16le_nobom.TextGrid"})
         EXPECT_EQ(read_textgrid_file(test::fixture(name)), nonascii_tier) << name;
 }
 
@@ -71,6 +73,46 @@ TEST(ReadTextGrid, ReadsByTokensLikePraat) {
     EXPECT_EQ(read_textgrid(short_form, "t"), expected);
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Praat reads the values of the long form in their order and passes over the
+// words between them, so files written by other tools read as Praat reads them.
+TEST(ReadTextGrid, ReadsTheLongFormAsPraatDoes) {
+    const std::string plain = textgrid({{"0", "1", "\"a\""}, {"1", "2", "\"\""}});
+    const std::string head = plain.substr(0, plain.find("xmin"));  // File type, Object class
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"as ELAN exports it", replaced(replaced(replaced(plain, "item [1]:", "item[1]:"), "intervals [1]:",
+                                                 "intervals [1]"), "intervals [2]:", "intervals [2]")},
+        {"comments", replaced(replaced(plain, "xmax = 1 ", "xmax = 1 ! the end 7 \"x\""), "size = 1", "size = 1 !")},
+        {"other words between the values", replaced(replaced(plain, "text =", "label:"), "xmin =", "from")},
+        {"the values on one line", head + replaced(plain.substr(head.size()), "\n", " ")},
+    };
+    const std::vector<Segment> expected = {{0, 10000000, "a"}, {10000000, 20000000, "garbage"}};
+    base::testing::ScratchDir dir;
+    const bool have_praat = std::system("command -v praat > /dev/null 2>&1") == 0;
+    base::testing::write_file(dir / "labels.praat", "form f\n  sentence file x\nendform\nRead from file: file$\n"
+                                                    "label$ = Get label of interval: 1, 1\nwriteInfoLine: label$\n");
+    for (const auto& c : cases) {
+        EXPECT_EQ(read_textgrid(c.text, "t"), expected) << c.what;
+        if (!have_praat) continue;  // Praat itself reads each of them
+        base::testing::write_file(dir / "case.TextGrid", c.text);
+        const auto praat = base::testing::run(dir.path(), "praat", {"--no-pref-files", "--run", "labels.praat",
+                                                                    "case.TextGrid"});
+        EXPECT_EQ(praat.out, "a\n") << c.what << praat.err;
+    }
+    const auto tiers = read_textgrid_tiers(base::testing::read_file(test::fixture("elan_export.TextGrid")), "t");
+    ASSERT_EQ(tiers.size(), 2u);
+    EXPECT_EQ(tiers[0].name, "spk:A");
+    EXPECT_EQ(tiers[1].items.size(), 2u);
+}
+
 TEST(ReadTextGrid, LongHeaderLinesAreSkippedWhole) {
     const auto segments = read_textgrid(textgrid({{"0", "1", "\"a\""}}, std::string(500, 'n')), "t");
     ASSERT_EQ(segments.size(), 1u);
@@ -86,6 +128,7 @@ struct Fault {
 TEST(ReadTextGrid, RefusesLayoutFaultsNamingFileAndInterval) {
     const std::string one = textgrid({{"0", "1", "\"a\""}});
     const std::string two = textgrid({{"0", "1", "\"a\""}, {"1", "2", "\"b\""}});
+    const std::string elan = base::testing::read_file(test::fixture("elan_export.TextGrid"));
     const std::vector<Fault> faults = {
         {"text with a blank", textgrid({{"0", "1", "\"a\""}, {"1", "2", "\"open door\""}}),
          "interval 2 (line 22): the text \"open door\" holds white space"},
@@ -97,7 +140,7 @@ TEST(ReadTextGrid, RefusesLayoutFaultsNamingFileAndInterval) {
         {"infinite", textgrid({{"0", "inf", "\"a\""}}), "interval 1 (line 17): xmax is not a number: inf"},
         {"beyond double", textgrid({{"0", "1e400", "\"a\""}}), "interval 1 (line 17): xmax is out of range: 1e400"},
         {"wrong key", textgrid({{"0", "1 \n            xmox = 2", "\"a\""}}),
-         "interval 1 (line 18): found 'xmox' where 'text =' should be"},
+         "interval 1 (line 18): found the number '2' where the text should be"},
         {"text without closing quote", textgrid({{"0", "1", "\"abc"}}), "the text has no closing quote"},
         {"characters after the closing quote", textgrid({{"0", "1", "\"a\"b"}}), "characters follow the closing quote"},
         {"time that is no number", textgrid({{"0", "one", "\"a\""}}), "interval 1 (line 17): xmax is not a number: one"},
@@ -114,6 +157,14 @@ TEST(ReadTextGrid, RefusesLayoutFaultsNamingFileAndInterval) {
         {"binary TextGrid", "ooBinaryFile\x08TextGrid" + std::string(40, '\0'), "its first line is 'ooBinaryFile\\x08"},
         {"another Praat object", "File type = \"ooTextFile\"\nObject class = \"Sound 2\"\n",
          "not a Praat TextGrid text file"},
+        {"unknown tier class", replaced(one, "\"IntervalTier\"", "\"IntervalTie\""),
+         "tier 1 (line 10): the tier's class is \"IntervalTie\""},
+        {"a text for a time", textgrid({{"0", "\"1\"", "\"a\""}}),
+         "interval 1 (line 17): found the text \"1\" where xmax should be"},
+        {"cut ELAN export", elan.substr(0, elan.find("            xmax = 2")),
+         "tier \"spk:A\", interval 2 (line 21): the file ends where xmax should be"},
+        {"chronological form", base::testing::read_file(test::fixture("chronological.TextGrid")),
+         "a TextGrid in Praat's chronological form, which is not read: save it as a text file in Praat"},
         {"two interval tiers", base::testing::read_file(test::fixture("aligner_words_phones.TextGrid")),
          "holds 2 interval tiers; name the one to read; its tiers: \"words\" (interval), \"phones\" (interval)"},
     };

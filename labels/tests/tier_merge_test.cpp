@@ -106,6 +106,34 @@ TEST(MergeTiers, ABaseOutOfThePatternIsMergedByLabel) {
     EXPECT_FALSE(pattern_break({}));
 }
 
+// Every labelled fill interval that the one-sequence list cannot hold whole
+// is counted; garbage intervals lose nothing.
+TEST(MergeTiers, SaysWhichFillIntervalsWereCutOrDropped) {
+    const auto words = tier({{1, "garbage"}, {1.6, "left"}, {2.5, "garbage"}, {3, "right"}, {4, "garbage"}});
+    const struct {
+        const char* what;
+        std::vector<Segment> fill, base;
+        std::vector<FillLoss> losses;
+    } cases[] = {
+        {"the worked example: garbage cut and dropped only", example_fill, example_base, {}},
+        {"ends inside a word", tier({{0.4, "garbage"}, {1.5, "wave"}, {4, "garbage"}}), words, {{1, true, 0}}},
+        {"spans a word, ends in the next garbage", tier({{0.4, "garbage"}, {2, "wave"}, {4, "garbage"}}), words,
+         {{1, false, 1.6 * s}}},
+        {"reaches past a garbage interval into the next word", tier({{1.7, "garbage"}, {2.7, "point"}, {4, "garbage"}}),
+         words, {{1, true, 0}}},
+        {"ends with the base tier", tier({{3.5, "garbage"}, {4, "nod"}}), words, {{1, true, 0}}},
+        {"lies past the base tier", tier({{4, "garbage"}, {5, "nod"}}), words, {{1, true, 0}}},
+        {"ends where a garbage interval begins: no length kept", tier({{2.5, "up"}, {4, "garbage"}}),
+         tier({{1, "garbage"}, {2.5, "a"}, {4, "garbage"}}), {{0, false, 2.5 * s}}},
+        {"no base tier", tier({{1, "up"}}), {}, {{0, true, 0}}},
+    };
+    for (const auto& c : cases) {
+        const Merged merged = merge_tiers_with_losses(c.fill, c.base);
+        EXPECT_EQ(merged.records, merge_tiers(c.fill, c.base)) << c.what;
+        EXPECT_EQ(merged.losses, c.losses) << c.what;
+    }
+}
+
 TEST(MergeTiers, LargeTiersAreMergedWhole) {
     std::vector<std::pair<double, std::string>> base_ends, fill_ends;
     for (int i = 0; i < 2001; ++i) base_ends.push_back({i + 1.0, i % 2 ? "word" : "garbage"});
