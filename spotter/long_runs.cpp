@@ -28,6 +28,17 @@ double long_run_ceiling(const double* sums, const std::uint64_t* times, std::int
     return ceiling;
 }
 
+namespace {
+
+// Any finite double fits: at most 309 digits before the point.
+std::string seconds(double value) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+}  // namespace
+
 std::vector<std::string> long_run_warnings(const std::vector<detection>& found, const vocabulary& vocab,
                                            const std::vector<int>& longest, std::uint64_t frame_period) {
     std::vector<std::string> warnings;
@@ -35,15 +46,13 @@ std::vector<std::string> long_run_warnings(const std::vector<detection>& found, 
         const auto template_frames = std::uint64_t(longest[std::size_t(d.word_index)]);
         if (!outlasts_template(std::uint64_t(d.first_start), std::uint64_t(d.last_start), template_frames)) continue;
         const double seconds_a_frame = double(frame_period) / 1e7;
-        char text[200];
-        std::snprintf(text, sizeof text,
-                      " stays below its threshold for %.2f s of window starts from %.2f s, more than twice its "
-                      "longest template (%.2f s): no evidence of the word; its line (%.2f s) is written, but the "
-                      "threshold is likely too high",
-                      double(d.last_start - d.first_start) * seconds_a_frame,
-                      double(d.first_start) * seconds_a_frame, double(template_frames) * seconds_a_frame,
-                      double(d.time) / 1e7);
-        warnings.push_back(vocab.words[std::size_t(d.word_index)].word + text);
+        warnings.push_back(vocab.words[std::size_t(d.word_index)].word + " stays below its threshold for " +
+                           seconds(double(d.last_start - d.first_start) * seconds_a_frame) +
+                           " s of window starts from " + seconds(double(d.first_start) * seconds_a_frame) +
+                           " s, more than twice its longest template (" +
+                           seconds(double(template_frames) * seconds_a_frame) +
+                           " s): no evidence of the word; its line (" + seconds(double(d.time) / 1e7) +
+                           " s) is written, but the threshold is likely too high");
     }
     return warnings;
 }

@@ -486,6 +486,48 @@ TEST(KorvidSweep, LinesWithoutThresholdsSweepAndReloadFromTheWorkingDirectory) {
                            "--threshold RIGHT=VALUE (--sweep finds one)\n");
 }
 
+TEST(KorvidSweep, VocabularyFileFindsItsTemplatesFromAnyFolder) {
+    const tuning_folder f;
+    ASSERT_EQ(f.run({"speech.mfc", "plain", "--textgrid", "ref.TextGrid", "--quiet"}).status, 0);
+    f.write("t/words.txt", "LEFT t0.mfc t1.mfc\nRIGHT 1 t2.mfc t3.mfc\n");
+    fs::create_directories(f.dir / "out" / "deep");
+    const RunResult r = f.run({"--vocabulary", "t/words.txt", "--reference", "ref.TextGrid", "--sweep-vocabulary",
+                               "out/deep/tuned.txt", "--quiet", "speech.mfc", "swept"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("best thresholds by F1 (tolerance 0.5 s):\n"), std::string::npos) << r.out;
+    const std::string tuned = f.read("out/deep/tuned.txt");
+    EXPECT_TRUE(tuned.starts_with("# korvid: best thresholds by F1 (tolerance 0.5 s), swept on speech.mfc\nLEFT "))
+        << tuned;
+    EXPECT_NE(tuned.find(" ../../t/t0.mfc ../../t/t1.mfc  # F1 "), std::string::npos) << tuned;
+    EXPECT_NE(tuned.find(" ../../t/t2.mfc ../../t/t3.mfc  # F1 "), std::string::npos) << tuned;
+    const RunResult there = base::testing::run(f.dir / "out" / "deep", korvid,
+                                               {"--vocabulary", "tuned.txt", "--reference", "../../ref.TextGrid",
+                                                "--quiet", "../../speech.mfc", "result"});
+    ASSERT_EQ(there.status, 0) << there.err;
+    expect_promised_f1(tuned, there.out);
+
+    // Through a linked folder "../t" would lead elsewhere: the paths are absolute.
+    fs::create_directory_symlink(f.dir / "out" / "deep", f.dir / "link");
+    ASSERT_EQ(f.run({"--vocabulary", "t/words.txt", "--reference", "ref.TextGrid", "--sweep-vocabulary",
+                     "link/tuned.txt", "--quiet", "speech.mfc", "swept"})
+                  .status,
+              0);
+    const std::string t = (fs::canonical(f.dir.path()) / "t").string();
+    EXPECT_NE(f.read("out/deep/tuned.txt").find(" " + t + "/t0.mfc " + t + "/t1.mfc  # F1 "), std::string::npos)
+        << f.read("out/deep/tuned.txt");
+
+    // A path a vocabulary line cannot hold.
+    fs::create_directory(f.dir / "my t");
+    fs::copy_file(f.dir / "t" / "t0.mfc", f.dir / "my t" / "t0.mfc");
+    f.write("my t/words.txt", "LEFT t0.mfc\n");
+    const RunResult spaced = f.run({"--vocabulary", "my t/words.txt", "--reference", "ref.TextGrid",
+                                    "--sweep-vocabulary", "out/v.txt", "--quiet", "speech.mfc", "swept"});
+    EXPECT_EQ(spaced.status, 1);
+    EXPECT_EQ(spaced.err, "korvid: out/v.txt: the template my t/t0.mfc would be written as '../my t/t0.mfc', which a "
+                          "vocabulary line cannot hold (white space or '#'); nothing written\n");
+    EXPECT_FALSE(fs::exists(f.dir / "out" / "v.txt"));
+}
+
 TEST(KorvidPool, OneSessionPooledIsTheRunsOwnSweepAndTablesAddUp) {
     const tuning_folder f;
     ASSERT_EQ(f.run({"speech.mfc", "plain", "--textgrid", "ref.TextGrid", "--quiet"}).status, 0);
