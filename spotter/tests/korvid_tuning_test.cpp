@@ -702,6 +702,20 @@ TEST(PlotKorvid, DrawsScoresReferenceAndSweep) {
         f.dir.path(), PLOT_KORVID_PATH, {"s.tsv", "--reference", "ref.mlf", "--sweep", "w.tsv", "-o", "p.png"});
     ASSERT_EQ(plot.status, 0) << plot.err;
     EXPECT_TRUE(f.read("p.png").starts_with("\x89PNG\r\n\x1a\n"));
+    // The time axis reaches the end of the speech (12 s; the last window
+    // starts at 11.8 s), or of a reference interval beyond it.
+    f.write("late.mlf", "0 10000000 LEFT\n125000000 130000000 LEFT\n");
+    const RunResult span = base::testing::run(
+        f.dir.path(), "/usr/bin/python3",
+        {"-c", "import importlib.machinery, importlib.util, sys\n"
+               "loader = importlib.machinery.SourceFileLoader('plot', sys.argv[1])\n"
+               "plot = importlib.util.module_from_spec(importlib.util.spec_from_loader('plot', loader))\n"
+               "loader.exec_module(plot)\n"
+               "scores = plot.read_scores('s.tsv', [])\n"
+               "print(plot.time_span(scores, []), plot.time_span(scores, plot.read_reference('late.mlf')))\n",
+         PLOT_KORVID_PATH});
+    ASSERT_EQ(span.status, 0) << span.err;
+    EXPECT_EQ(span.out, "12.0 13.0\n");
     const RunResult bad = base::testing::run(f.dir.path(), PLOT_KORVID_PATH, {"ref.mlf", "-o", "q.png"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, "plot-korvid: ref.mlf: not a korvid score file (no start_frame/time header)\n");
