@@ -1,5 +1,6 @@
 #include "labels/label_lists.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "labels/label_file.h"
@@ -65,7 +66,14 @@ std::vector<LabelList> read_label_lists(std::string_view text, const std::string
 std::string_view recording_of(std::string_view pattern) { return stem(without_quotes(pattern)); }
 
 bool pattern_matches(std::string_view pattern, std::string_view file) {
-    return glob_matches(stem(without_quotes(pattern)), stem(file));
+    std::string wanted(without_quotes(pattern));
+    std::replace(wanted.begin(), wanted.end(), '\\', '/');
+    if (wanted.find('/') == std::string::npos) return glob_matches(stem(wanted), stem(file));
+    wanted.resize(wanted.size() - (wanted.size() - wanted.rfind('/') - 1 - stem(wanted).size()));
+    if (!wanted.starts_with('/') && !wanted.starts_with('*')) wanted.insert(0, "*/");
+    const std::string_view name = stem(file);
+    const std::string_view path = file.substr(0, std::size_t(name.data() - file.data()) + name.size());
+    return glob_matches(wanted, path);
 }
 
 }  // namespace labels

@@ -18,11 +18,17 @@ struct LabelList {
 // Lines that are not label lines are refused as LabelReader refuses them.
 std::vector<LabelList> read_label_lists(std::string_view text, const std::string& name);
 
-// Whether an MLF pattern ("*/take1.lab", "*/take?.rec") names the labels of
-// the recording `file` ("speech/take1.wav"), as HTK matches them: the
-// pattern's file name without its extension against the recording's file
-// name without its extension, '*' standing for any run of characters and '?'
-// for any one. The first list that matches is the recording's.
+// Whether an MLF pattern ("*/take1.lab", "*/spk2/take?.rec") names the labels
+// of the recording `file` ("/data/spk2/take1.wav"), as HTK matches them: '*'
+// stands for any run of characters, folder separators included, and '?' for
+// any one. A pattern without a folder is matched against the recording's
+// file name alone; one with folders against its whole path, the folders
+// counting ("*/spk1/take1.lab" does not match "/data/spk2/take1.wav"), and
+// one that starts with neither '/' nor '*' against the path's end
+// ("spk2/take1.lab"). Extensions are left out on both sides, so that
+// "take1.lab" and "take1.rec" alike name take1.wav; '\' in a pattern
+// separates folders as '/' does. Give `file` as an absolute path, so that
+// its folders can count.
 bool pattern_matches(std::string_view pattern, std::string_view file);
 
 // The recording a pattern names: its file name without quotes, folders and

@@ -1,5 +1,6 @@
 #include "spotter/command_detector.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace spotter {
@@ -36,21 +37,28 @@ std::optional<run_end> step_detector(command_detector& det, double threshold, do
             det.best_start = window_start;
             det.best_sum = sum;
         }
+        if (!det.in_run) det.first_start = window_start;
+        det.last_start = window_start;
         det.in_run = true;
         return std::nullopt;
     }
     if (!det.in_run) return std::nullopt;
     det.in_run = false;
     det.best_score = 10000;
-    return run_end{det.best_start, det.best_sum};
+    return run_end{det.best_start, det.best_sum, det.first_start, det.last_start};
 }
 
 detections detect_words(const word_sums& sums, const vocabulary& vocab, std::uint64_t frame_period) {
     std::vector<command_detector> detectors(vocab.words.size());
     detections result;
     auto make = [&](std::size_t i, const run_end& end) {
-        return detection{std::uint64_t(end.start_frame) * frame_period, vocab.words[i].word, int(i), end.start_frame,
-                         end.sum};
+        return detection{std::uint64_t(end.start_frame) * frame_period,
+                         vocab.words[i].word,
+                         int(i),
+                         end.start_frame,
+                         end.sum,
+                         end.first_start,
+                         end.last_start};
     };
     for (std::int64_t w = 0; w < sums.windows; ++w) {
         for (std::size_t i = 0; i < vocab.words.size(); ++i) {
@@ -61,7 +69,8 @@ detections detect_words(const word_sums& sums, const vocabulary& vocab, std::uin
     }
     for (std::size_t i = 0; i < vocab.words.size(); ++i)
         if (detectors[i].in_run)
-            result.dropped.push_back(make(i, {detectors[i].best_start, detectors[i].best_sum}));
+            result.dropped.push_back(make(i, {detectors[i].best_start, detectors[i].best_sum, detectors[i].first_start,
+                                              detectors[i].last_start}));
     return result;
 }
 
@@ -71,6 +80,12 @@ std::vector<run_end> word_runs(const double* sums, std::int64_t windows, double 
     for (std::int64_t w = 0; w < windows; ++w)
         if (auto end = step_detector(det, threshold, sums[w], std::int32_t(w * window_step))) runs.push_back(*end);
     return runs;
+}
+
+std::vector<detection> in_time_order(std::vector<detection> found) {
+    std::stable_sort(found.begin(), found.end(),
+                     [](const detection& a, const detection& b) { return a.time < b.time; });
+    return found;
 }
 
 std::string format_detection(const detection& d) {

@@ -31,12 +31,17 @@ struct command_detector {
     std::int32_t best_score = 10000;
     std::int32_t best_start = 0;
     double best_sum = 0;  // the untruncated sum of the best window
+    std::int32_t first_start = 0;  // the open run's first and latest windows
+    std::int32_t last_start = 0;
 };
 
-// The end of a run: its best window.
+// The end of a run: its best window, and the starts of its first and last
+// windows.
 struct run_end {
     std::int32_t start_frame;
     double sum;
+    std::int32_t first_start = 0;
+    std::int32_t last_start = 0;
 };
 
 // The window sum truncated toward zero to 32 bits; sums beyond the 32-bit
@@ -54,6 +59,8 @@ struct detection {
     int word_index = 0;
     std::int32_t start_frame = 0;
     double sum = 0;  // the best window's sum
+    std::int32_t first_start = 0;  // the run's first and last windows start there
+    std::int32_t last_start = 0;
 };
 
 struct detections {
@@ -62,7 +69,8 @@ struct detections {
 };
 
 // Runs one detector per word over all windows in order. Detections come in
-// the order their runs ended, in vocabulary order within one window; a run
+// the order their runs ended, in vocabulary order within one window (see
+// in_time_order); a run
 // still open after the last window is not found but dropped. Times are best
 // start frame x `frame_period`.
 detections detect_words(const word_sums& sums, const vocabulary& vocab, std::uint64_t frame_period = frame_time);
@@ -70,6 +78,9 @@ detections detect_words(const word_sums& sums, const vocabulary& vocab, std::uin
 // The runs of one word's sums at `threshold` that end before the windows run
 // out, in order: what detect_words finds for that word at that threshold.
 std::vector<run_end> word_runs(const double* sums, std::int64_t windows, double threshold);
+
+// The detections sorted by time; those of one time keep their order.
+std::vector<detection> in_time_order(std::vector<detection> found);
 
 // "3500000 LEFT\n": the time in full, never wrapped to 32 bits.
 std::string format_detection(const detection& d);

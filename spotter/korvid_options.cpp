@@ -32,7 +32,7 @@ base::CommandLine::Setter research_option(std::string& target, korvid_options& o
 
 // A pooled sweep reads score files and references only, and writes the sweep.
 std::optional<int> pool_usage(base::CommandLine& cl, const korvid_options& opt, std::size_t positionals) {
-    if (opt.sweep.empty()) return cl.usage_failure("--pool needs --sweep");
+    if (!sweeps(opt)) return cl.usage_failure("--pool needs --sweep or --sweep-vocabulary");
     if (positionals || !opt.reference.empty() || !opt.scores.empty() || !opt.mlf.empty() || !opt.textgrid.empty() ||
         !opt.evaluation.empty() || !opt.features.empty())
         return cl.usage_failure(
@@ -107,6 +107,10 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
               "200 thresholds per word against --reference,\ntab-separated; prints the best-F1 threshold "
               "of\neach word",
               research_option(opt.sweep, opt));
+    cl.option("--sweep-vocabulary", "FILE",
+              "the sweep's best thresholds as a vocabulary file, its\ntemplate paths relative to FILE's folder "
+              "(needs\n--reference or --pool; --sweep may be left out)",
+              research_option(opt.sweep_vocabulary, opt));
     cl.option("--evaluation", "FILE",
               "the evaluation of --reference as a tab-separated table,\nwith a TOTAL row",
               research_option(opt.evaluation, opt));
@@ -138,6 +142,8 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
     const auto& args = cl.positional_args();
     if (!opt.pool.empty()) return pool_usage(cl, opt, args.size());
     if (!opt.sweep.empty() && opt.reference.empty()) return cl.usage_failure("--sweep needs --reference");
+    if (!opt.sweep_vocabulary.empty() && opt.reference.empty())
+        return cl.usage_failure("--sweep-vocabulary needs --reference");
     if (!opt.evaluation.empty() && opt.reference.empty()) return cl.usage_failure("--evaluation needs --reference");
     if (tolerance_given && opt.reference.empty()) base::warn("korvid", "--tolerance is used only with --reference");
     if (!opt.features.empty()) {

@@ -20,6 +20,7 @@ struct korvid_options {
     std::string mlf;
     std::string textgrid;
     std::string sweep;
+    std::string sweep_vocabulary;  // the sweep's thresholds as a vocabulary file
     std::string reference;
     std::string reference_tier;  // the reference TextGrid's tier; empty: every interval tier
     std::string evaluation;  // the evaluation as a tab-separated table
@@ -35,6 +36,9 @@ struct korvid_options {
     // the detections ends the run (unless quiet).
     bool research = false;
 };
+
+// Whether the run sweeps thresholds: --sweep or --sweep-vocabulary.
+inline bool sweeps(const korvid_options& opt) { return !opt.sweep.empty() || !opt.sweep_vocabulary.empty(); }
 
 // Fills `opt` from the command line. A value means the run ends here with
 // that exit status: 0 after --help or --version, 2 after a usage error (the

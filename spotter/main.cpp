@@ -19,6 +19,7 @@
 #include "spotter/htk_file.h"
 #include "spotter/korvid_options.h"
 #include "spotter/label_output.h"
+#include "spotter/long_runs.h"
 #include "spotter/pool.h"
 #include "spotter/reference.h"
 #include "spotter/result_file.h"
@@ -26,6 +27,7 @@
 #include "spotter/scores_file.h"
 #include "spotter/search_coverage.h"
 #include "spotter/sweep.h"
+#include "spotter/sweep_vocabulary.h"
 #include "spotter/templates.h"
 #include "spotter/vocabulary.h"
 #include "spotter/window_scores.h"
@@ -33,6 +35,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -89,7 +92,8 @@ void check_outputs(const korvid_options& opt, const vocabulary& vocab) {
     base::add_output(files, "result file", opt.result);
     for (const auto& [role, path] : {std::pair{"score file", &opt.scores}, std::pair{"label file", &opt.mlf},
                                      std::pair{"TextGrid", &opt.textgrid}, std::pair{"sweep file", &opt.sweep},
-                                     std::pair{"evaluation file", &opt.evaluation}})
+                                     std::pair{"evaluation file", &opt.evaluation},
+                                     std::pair{"vocabulary file", &opt.sweep_vocabulary}})
         if (!path->empty()) base::add_output(files, role, *path);
     base::refuse_overlaps(files);
     for (const base::declared_file& out : files.outputs)
@@ -98,7 +102,8 @@ void check_outputs(const korvid_options& opt, const vocabulary& vocab) {
 
 // Tables go to standard output unless an output is written there.
 std::FILE* report_stream(const korvid_options& opt) {
-    for (const std::string* path : {&opt.result, &opt.scores, &opt.mlf, &opt.textgrid, &opt.sweep, &opt.evaluation})
+    for (const std::string* path :
+         {&opt.result, &opt.scores, &opt.mlf, &opt.textgrid, &opt.sweep, &opt.evaluation, &opt.sweep_vocabulary})
         if (*path == "-") return stderr;
     return stdout;
 }
@@ -118,13 +123,15 @@ void print_summary(const std::vector<detection>& found, const vocabulary& vocab,
 
 // The sweep table, and the best thresholds as vocabulary lines on `report`.
 void write_sweep(const korvid_options& opt, const std::vector<sweep_session>& sessions, const vocabulary& vocab,
-                 std::FILE* report, base::OutputSet& outputs) {
+                 const std::string& swept_on, std::FILE* report, base::OutputSet& outputs) {
     const sweep_result sweep = sweep_thresholds(sessions, vocab, opt.tolerance * 1e7, opt.compete);
-    outputs.add(opt.sweep, sweep_table(sweep.rows, vocab));
-    std::fputs(("best thresholds by F1 (tolerance " + shortest_double(opt.tolerance) + " s" +
-                (opt.compete ? ", words competing" : "") + "):\n" + best_threshold_lines(sweep.best, vocab))
-                   .c_str(),
-               report);
+    const std::string about = "best thresholds by F1 (tolerance " + shortest_double(opt.tolerance) + " s" +
+                              (opt.compete ? ", words competing" : "") + ")";
+    if (!opt.sweep.empty()) outputs.add(opt.sweep, sweep_table(sweep.rows, vocab));
+    if (!opt.sweep_vocabulary.empty())
+        outputs.add(opt.sweep_vocabulary, sweep_vocabulary_text(sweep, vocab, opt.sweep_vocabulary,
+                                                                "korvid: " + about + ", swept on " + swept_on));
+    std::fputs((about + ":\n" + best_threshold_lines(sweep.best, vocab)).c_str(), report);
 }
 
 // --pool: the sessions' score files and references, swept together.
@@ -137,13 +144,16 @@ void pooled_sweep(const korvid_options& opt, const vocabulary& vocab) {
         base::add_input(files, "score file", e.scores);
         base::add_input(files, "reference", e.reference);
     }
-    base::add_output(files, "sweep file", opt.sweep);
+    if (!opt.sweep.empty()) base::add_output(files, "sweep file", opt.sweep);
+    if (!opt.sweep_vocabulary.empty()) base::add_output(files, "vocabulary file", opt.sweep_vocabulary);
     base::refuse_overlaps(files);
-    refuse_speech_as_output("sweep file", opt.sweep, false);
-    const pooled_sessions pool = read_pool(opt.pool, entries, vocab);
+    for (const base::declared_file& out : files.outputs) refuse_speech_as_output(out.role, out.path.string(), false);
+    std::vector<std::string> warnings;
+    const pooled_sessions pool = read_pool(opt.pool, entries, vocab, &warnings);
+    print_warnings(warnings);
     std::FILE* report = report_stream(opt);
     base::OutputSet outputs;
-    write_sweep(opt, pool.sessions, vocab, report, outputs);
+    write_sweep(opt, pool.sessions, vocab, "the sessions of " + opt.pool, report, outputs);
     outputs.commit();
     if (std::fflush(report) != 0)
         throw base::system_error("cannot write", report == stdout ? "standard output" : "standard error", errno);
@@ -172,8 +182,13 @@ int main(int argc, char** argv) {
             pooled_sweep(opt, vocab);
             return base::exit_success;
         }
-        if (opt.sweep.empty()) require_thresholds(vocab);
+        if (!sweeps(opt)) require_thresholds(vocab);
         check_outputs(opt, vocab);
+        // Nothing to work on at all: say what korvid looks for, before the speech's own error.
+        const bool default_words = opt.vocabulary.empty();
+        std::error_code no_answer;
+        if (default_words && opt.speech != "-" && !std::filesystem::exists(opt.speech, no_answer) && !no_answer)
+            refuse_absent_templates(opt.template_dir, opt.speech);
         const run_rates rates = probe_template_rates(vocab);
         const loaded_features input = read_feature_file(opt.speech, &warnings, rates.band_top());
         const feature_seq& speech = input.seq;
@@ -182,12 +197,13 @@ int main(int argc, char** argv) {
         print_warnings(warnings);
         const auto reference = opt.reference.empty()
                                     ? std::vector<labels::Segment>{}
-                                    : read_reference_file(opt.reference, {opt.reference_tier, opt.speech});
+                                    : read_reference_file(opt.reference, {opt.reference_tier, opt.speech, &warnings});
         if (!opt.reference.empty())
             for (const std::string& word : words_absent_from(reference, vocab))
                 base::warn("korvid", word + " never occurs in the reference " + opt.reference +
                                          " (labels are compared exactly, letter case included)");
         const double band_top = rates.with_speech(opt.speech, input, &warnings);
+        if (default_words) refuse_absent_templates(opt.template_dir, opt.speech);
         const std::vector<feature_seq> templates = load_templates(vocab, &warnings, band_top);
         check_template_periods(vocab, templates, opt.frame_period, &warnings);
         print_warnings(warnings);
@@ -195,20 +211,28 @@ int main(int argc, char** argv) {
         warn_unsearched(speech.frames, template_frames, vocab, opt.frame_period, base::input_name(opt.speech));
 
         const unsigned threads = opt.threads ? opt.threads : std::thread::hardware_concurrency();
-        const bool every_sum = !opt.scores.empty() || !opt.sweep.empty();
+        const bool every_sum = !opt.scores.empty() || sweeps(opt);
         const window_scores scores = score_windows(speech, templates, threads, every_sum ? nullptr : &vocab);
         const word_sums sums = sum_words(scores, vocab);
         detections found = detect_words(sums, vocab, opt.frame_period);
         if (opt.compete) found.found = compete(found.found, vocab);
+        const std::vector<int> longest = longest_template_per_word(vocab, template_frames);
         // A sweep tries thresholds of its own; the vocabulary's are often placeholders.
-        if (opt.sweep.empty()) warn_dropped(found.dropped);
+        if (!sweeps(opt)) {
+            warnings = long_run_warnings(found.found, vocab, longest, opt.frame_period);
+            print_warnings(warnings);
+            warn_dropped(found.dropped);
+        }
+        // The specified run writes its lines as the runs end.
+        if (opt.research) found.found = in_time_order(std::move(found.found));
         // Every output is complete before any is replaced.
         base::OutputSet outputs;
         write_result_file(outputs, opt.result, found.found);
 
-        if (!opt.scores.empty()) write_scores_file(outputs, opt.scores, scores, sums, vocab, opt.frame_period);
-        const std::vector<word_interval> intervals =
-            detection_intervals(found.found, longest_template_per_word(vocab, template_frames), opt.frame_period);
+        if (!opt.scores.empty())
+            write_scores_file(outputs, opt.scores, scores, sums, vocab, template_frames,
+                              {speech.frames, opt.frame_period});
+        const std::vector<word_interval> intervals = detection_intervals(found.found, longest, opt.frame_period);
         if (!opt.mlf.empty()) outputs.add(opt.mlf, mlf_text(intervals, vocab, opt.speech));
         if (!opt.textgrid.empty())
             outputs.add(opt.textgrid, textgrid_text(intervals, vocab, std::uint64_t(speech.frames) * opt.frame_period));
@@ -220,9 +244,12 @@ int main(int argc, char** argv) {
             std::fputs(evaluation_table(vocab, counts).c_str(), report);
             if (!opt.evaluation.empty()) outputs.add(opt.evaluation, evaluation_tsv(vocab, counts));
         }
-        if (!opt.sweep.empty()) {
+        if (sweeps(opt)) {
             const std::vector<std::uint64_t> times = window_times(sums.windows, opt.frame_period);
-            write_sweep(opt, {{&sums, &times, &by_word}}, vocab, report, outputs);
+            std::vector<std::uint64_t> longest_time;
+            for (const int frames : longest) longest_time.push_back(std::uint64_t(frames) * opt.frame_period);
+            write_sweep(opt, {{&sums, &times, &by_word, &longest_time}}, vocab, base::input_name(opt.speech), report,
+                        outputs);
         }
         outputs.commit();
         if (std::fflush(report) != 0)

@@ -8,6 +8,7 @@
 #include "labels/textgrid_tiers.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace spotter {
 namespace {
@@ -19,21 +20,41 @@ std::vector<labels::Segment> read_label_file(std::string_view text, const std::s
                                    base::printable(choice.tier) + "' needs a TextGrid");
     std::vector<labels::LabelList> lists = labels::read_label_lists(text, name);
     if (lists.empty()) return {};
-    if (lists.size() == 1) return std::move(lists.front().segments);
     const bool named = !choice.speech.empty() && choice.speech != "-";
-    std::string tried;
-    for (labels::LabelList& list : lists) {
-        if (named && labels::pattern_matches(list.pattern, choice.speech)) return std::move(list.segments);
-        if (tried.size() >= 400) continue;
-        if (!tried.empty()) tried += ", ";
-        tried += base::printable(list.pattern);
+    const std::string speech = named ? std::filesystem::absolute(choice.speech).lexically_normal().string() : "";
+    if (lists.size() == 1) {
+        const std::string& pattern = lists.front().pattern;
+        if (named && choice.warnings && !pattern.empty() && labels::recording_of(pattern) != "full" &&
+            !labels::pattern_matches(pattern, speech))
+            choice.warnings->push_back(name + ": its one label list is for \"" + base::printable(pattern) +
+                                       "\", not for the speech file " + base::printable(choice.speech) +
+                                       "; scored against it all the same");
+        return std::move(lists.front().segments);
     }
     if (!named)
         throw labels::format_error(name + ": holds " + std::to_string(lists.size()) +
                                    " label lists, and the speech has no file name to choose one by");
-    throw labels::format_error(name + ": no label list's pattern matches the speech file " +
-                               base::printable(choice.speech) + "; patterns tried: " + tried +
-                               (tried.size() >= 400 ? "..." : ""));
+    std::vector<labels::LabelList*> matching;
+    for (labels::LabelList& list : lists)
+        if (labels::pattern_matches(list.pattern, speech)) matching.push_back(&list);
+    if (matching.size() == 1) return std::move(matching.front()->segments);
+    std::string patterns;
+    const bool none = matching.empty();
+    std::size_t shown = 0;
+    for (labels::LabelList& list : lists) {
+        if (!none && std::find(matching.begin(), matching.end(), &list) == matching.end()) continue;
+        if (patterns.size() >= 400) break;
+        const std::string quote = none ? "" : "\"";
+        patterns += (shown++ ? ", " : "") + quote + base::printable(list.pattern) + quote;
+    }
+    const std::size_t total = none ? lists.size() : matching.size();
+    if (shown < total) patterns += " and " + std::to_string(total - shown) + " more";
+    if (none)
+        throw labels::format_error(name + ": no label list's pattern matches the speech file " +
+                                   base::printable(choice.speech) + "; patterns tried: " + patterns);
+    throw labels::format_error(name + ": " + std::to_string(total) + " label lists match the speech file " +
+                               base::printable(choice.speech) + ": " + patterns +
+                               "; name the folders in the patterns (\"*/spk1/take1.lab\") so that one list is its own");
 }
 
 std::vector<labels::Segment> read_textgrid(std::string_view bytes, const std::string& name,

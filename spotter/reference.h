@@ -13,14 +13,18 @@ namespace spotter {
 struct reference_choice {
     std::string tier;    // a TextGrid's tier by name; empty: every interval tier
     std::string speech;  // the speech file, whose name picks a list of an MLF; "-" or empty: none
+    std::vector<std::string>* warnings = nullptr;  // where a doubtful choice is told; none: not told
 };
 
 // The labelled intervals of an HTK label file or of a Praat TextGrid (long or
 // short text form), times in 100 ns units:
-// - a plain label file or an MLF with one list: its labels;
-// - an MLF with several lists: the first list whose pattern matches the
-//   speech file's name as HTK matches it ("*/take1.lab" and "*/take1.rec"
-//   alike); none matching is refused with the patterns tried;
+// - a plain label file or an MLF with one list: its labels, with a warning
+//   when the list's pattern names another recording than the speech file
+//   ("*/full.lab", the toolkit's name for a list of no recording, excepted);
+// - an MLF with several lists: the one whose pattern matches the speech
+//   file's path as HTK matches it (labels::pattern_matches: folders count,
+//   "*/take1.lab" and "*/take1.rec" alike); none matching is refused with the
+//   patterns tried, and more than one with the patterns that match;
 // - a TextGrid: the tier named by choice.tier, else every tier, all of which
 //   must then be interval tiers; empty texts read as "garbage".
 // Errors name the file and the reason.

@@ -6,6 +6,9 @@
 #include "base/output_file.h"
 
 #include <charconv>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string_view>
 
 namespace spotter {
@@ -22,10 +25,68 @@ void append_general(std::string& out, double value, int precision) {
 void append_float(std::string& out, float value) { append_general(out, double(value), 9); }
 void append_double(std::string& out, double value) { append_general(out, value, 17); }
 
-void write_scores_file(base::OutputSet& outputs, const std::string& path, const window_scores& scores,
-                       const word_sums& sums, const vocabulary& vocab, std::uint64_t frame_period) {
+namespace {
+
+// Where a template was read from, the same however it was named.
+std::string absolute_path(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
+    return error ? std::filesystem::absolute(path).lexically_normal().string() : resolved.string();
+}
+
+// base::printable read back.
+std::optional<std::string> unprintable(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) return std::nullopt;
+        switch (text[i]) {
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case '0': out += '\0'; break;
+            case '\\': out += '\\'; break;
+            case 'x': {
+                unsigned value = 0;
+                if (text.size() - i < 3) return std::nullopt;
+                const auto result = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
+                if (result.ptr != text.data() + i + 3) return std::nullopt;
+                out += char(value);
+                i += 2;
+                break;
+            }
+            default: return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::string record_lines(const vocabulary& vocab, const std::vector<int>& template_frames, scored_speech speech) {
+    std::vector<std::string> paths;
+    for (const vocabulary_template& t : vocab.templates) paths.push_back(base::printable(absolute_path(t.path)));
+    std::string out;
+    for (const vocabulary_word& w : vocab.words) {
+        out += "# word\t" + w.word;
+        for (const int t : w.templates)
+            out += '\t' + std::to_string(template_frames[std::size_t(t)]) + '\t' + paths[std::size_t(t)];
+        out += '\n';
+    }
+    out += "# speech\t" + std::to_string(speech.frames) + '\t' +
+           std::to_string(std::uint64_t(speech.frames) * speech.frame_period) + '\n';
+    return out;
+}
+
+}  // namespace
+
+void write_scores_file(base::OutputSet& outputs, const std::string& path, const window_scores& scores, const word_sums& sums,
+                       const vocabulary& vocab, const std::vector<int>& template_frames, scored_speech speech) {
+    const std::uint64_t frame_period = speech.frame_period;
     base::OutputFile& file = outputs.add(path);
     std::string& out = file.buffer();
+    out += record_lines(vocab, template_frames, speech);
     out += "start_frame\ttime";
     for (const vocabulary_template& t : vocab.templates) out += '\t' + t.name;
     for (const vocabulary_word& w : vocab.words) out += '\t' + w.word;
@@ -74,8 +135,11 @@ public:
 
     score_table read() {
         std::string_view text = text_;
-        header(next_line(text));
         score_table table;
+        std::string_view line = next_line(text);
+        for (; line.starts_with('#'); line = next_line(text)) record(line, table);
+        header(line);
+        if (table.recorded) templates_of_words(table);
         std::vector<std::vector<double>> sums(vocab_.words.size());
         while (!text.empty()) {
             const std::vector<std::string_view> fields = fields_of(next_line(text));
@@ -84,6 +148,9 @@ public:
             const auto time = base::parse_integer(fields[1]);
             if (!time || *time < 0 || (!table.times.empty() && std::uint64_t(*time) <= table.times.back()))
                 fail("time '" + base::printable(fields[1]) + "' is not a time after the window before");
+            const auto frame = base::parse_integer(fields[0]);
+            if (table.frame_period == 0 && frame && *frame > 0 && *time % *frame == 0)
+                table.frame_period = std::uint64_t(*time / *frame);
             table.times.push_back(std::uint64_t(*time));
             for (std::size_t w = 0; w < word_columns_.size(); ++w) {
                 double value;
@@ -125,6 +192,33 @@ private:
         }
     }
 
+    // "# word ..." and "# speech ..." lines; other comments are passed over.
+    void record(std::string_view line, score_table& table) {
+        const std::vector<std::string_view> fields = fields_of(line);
+        if (fields[0] != "# word") return;
+        table.recorded = true;
+        if (fields.size() < 4 || fields.size() % 2 != 0) fail("a word's record is WORD, then FRAMES and PATH a template");
+        std::vector<recorded_template> templates;
+        for (std::size_t f = 2; f + 1 < fields.size(); f += 2) {
+            const auto frames = base::parse_integer(fields[f]);
+            const auto path = unprintable(fields[f + 1]);
+            if (!frames || *frames < 0 || *frames > 2147483647 || !path)
+                fail("the record of " + base::printable(fields[1]) + " has no template FRAMES PATH at field " +
+                     std::to_string(f + 1));
+            templates.push_back({int(*frames), *path});
+        }
+        recorded_[std::string(fields[1])] = {line_, std::move(templates)};
+    }
+
+    void templates_of_words(score_table& table) const {
+        for (const vocabulary_word& word : vocab_.words) {
+            const auto found = recorded_.find(word.word);
+            if (found == recorded_.end())
+                throw base::file_error(name_ + ": records no templates of the word " + word.word);
+            table.templates.push_back(found->second.second);
+        }
+    }
+
     [[noreturn]] void fail(const std::string& what) const {
         throw base::file_error(name_ + ":" + std::to_string(line_) + ": " + what);
     }
@@ -134,6 +228,7 @@ private:
     const vocabulary& vocab_;
     std::size_t columns_ = 0;
     std::vector<std::size_t> word_columns_;
+    std::map<std::string, std::pair<int, std::vector<recorded_template>>> recorded_;  // line and templates by word
     int line_ = 0;
 };
 

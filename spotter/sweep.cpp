@@ -1,6 +1,7 @@
 #include "spotter/sweep.h"
 
 #include "spotter/competition.h"
+#include "spotter/long_runs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -76,6 +77,21 @@ std::vector<word_counts> words_competing(const std::vector<sweep_session>& sessi
     return total;
 }
 
+// The highest threshold at which no run of the word outlasts twice its
+// longest template in any session.
+double word_ceiling(const std::vector<sweep_session>& sessions, std::size_t word) {
+    double ceiling = std::numeric_limits<double>::infinity();
+    for (const sweep_session& s : sessions) {
+        if (!s.longest || word >= s.longest->size() || (*s.longest)[word] == 0) continue;
+        ceiling = std::min(ceiling, long_run_ceiling(s.sums->of(word), s.times->data(), s.sums->windows,
+                                                     (*s.longest)[word]));
+    }
+    return ceiling;
+}
+
+// F1 of a threshold that cannot be chosen: below every real one.
+constexpr double excluded = -1;
+
 // Of values in sweep order, the best one; among equal ones the middle of the
 // first unbroken stretch of them, the step farthest from its edges.
 std::size_t best_step(const std::vector<double>& f1) {
@@ -93,13 +109,19 @@ sweep_result words_alone(const std::vector<sweep_session>& sessions, const vocab
     for (std::size_t word = 0; word < vocab.words.size(); ++word) {
         double low, high;
         if (!sum_range(sessions, word, low, high)) continue;
+        const double ceiling = word_ceiling(sessions, word);
         std::vector<double> f1;
+        double best_excluded = excluded;
         for (int i = 0; i < sweep_steps; ++i) {
             const double threshold = step(low, high, i);
             result.rows.push_back({int(word), threshold, word_alone(sessions, word, threshold, tolerance)});
-            f1.push_back(result.rows.back().counts.f1());
+            const double value = result.rows.back().counts.f1();
+            f1.push_back(threshold <= ceiling ? value : excluded);
+            if (threshold > ceiling) best_excluded = std::max(best_excluded, value);
         }
-        result.best.push_back(result.rows[result.rows.size() - sweep_steps + best_step(f1)]);
+        const std::size_t chosen = best_step(f1);
+        result.best.push_back(result.rows[result.rows.size() - sweep_steps + chosen]);
+        result.best.back().capped = best_excluded > f1[chosen];
     }
     return result;
 }
@@ -110,19 +132,26 @@ sweep_result factor_sweep(const std::vector<sweep_session>& sessions, const voca
     // Words without a finite sum are never detected, whatever the factor.
     std::vector<double> base(vocab.words.size(), -std::numeric_limits<double>::infinity());
     for (const sweep_row& r : alone) base[std::size_t(r.word)] = r.threshold;
+    std::vector<double> ceiling(vocab.words.size());
+    for (const sweep_row& r : alone) ceiling[std::size_t(r.word)] = word_ceiling(sessions, std::size_t(r.word));
     std::vector<std::vector<sweep_row>> by_word(vocab.words.size());
     std::vector<double> total_f1;
+    double best_excluded = excluded;
     for (int i = 0; i < sweep_steps; ++i) {
         const double factor = step(compete_factor_low, compete_factor_high, i);
         std::vector<double> thresholds;
         for (const double t : base) thresholds.push_back(t * factor);
         const std::vector<word_counts> counts = words_competing(sessions, thresholds, tolerance);
         word_counts total;
+        bool allowed = true;
         for (const sweep_row& r : alone) {
-            by_word[std::size_t(r.word)].push_back({r.word, thresholds[std::size_t(r.word)], counts[std::size_t(r.word)]});
-            total += counts[std::size_t(r.word)];
+            const auto w = std::size_t(r.word);
+            by_word[w].push_back({r.word, thresholds[w], counts[w]});
+            total += counts[w];
+            allowed = allowed && thresholds[w] <= ceiling[w];
         }
-        total_f1.push_back(total.f1());
+        total_f1.push_back(allowed ? total.f1() : excluded);
+        if (!allowed) best_excluded = std::max(best_excluded, total.f1());
     }
     const std::size_t chosen = best_step(total_f1);
     sweep_result result;
@@ -130,6 +159,7 @@ sweep_result factor_sweep(const std::vector<sweep_session>& sessions, const voca
         if (rows.empty()) continue;
         result.rows.insert(result.rows.end(), rows.begin(), rows.end());
         result.best.push_back(rows[chosen]);
+        result.best.back().capped = best_excluded > total_f1[chosen];
     }
     return result;
 }
@@ -160,9 +190,11 @@ std::string sweep_table(const std::vector<sweep_row>& rows, const vocabulary& vo
 std::string best_threshold_lines(const std::vector<sweep_row>& best, const vocabulary& vocab) {
     std::string out;
     for (const sweep_row& r : best) {
-        char note[96];
-        std::snprintf(note, sizeof note, "  # F1 %.3f: hits %d, misses %d, false alarms %d\n", r.counts.f1(),
-                      r.counts.hits, r.counts.misses(), r.counts.false_alarms());
+        char note[160];
+        std::snprintf(note, sizeof note, "  # F1 %.3f: hits %d, misses %d, false alarms %d%s\n", r.counts.f1(),
+                      r.counts.hits, r.counts.misses(), r.counts.false_alarms(),
+                      r.capped ? "; higher thresholds scored better but let runs outlast twice the longest template"
+                               : "");
         out += vocabulary_line(vocab, vocab.words[std::size_t(r.word)], r.threshold) + note;
     }
     return out;

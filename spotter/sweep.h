@@ -12,6 +12,11 @@
 // gives the thresholds. The rows are then those of the second sweep: a word's
 // counts at its threshold for each factor, the other words competing at
 // theirs.
+//
+// A threshold at which a word's run outlasts twice its longest template in
+// any session (long_runs.h) is never chosen, however well it scores: such a
+// run is one detection for a stretch of speech at large. A factor is chosen
+// only if it leaves every word at such a threshold.
 #include "spotter/command_detector.h"
 #include "spotter/evaluation.h"
 #include "spotter/vocabulary.h"
@@ -31,6 +36,9 @@ struct sweep_session {
     const word_sums* sums;
     const std::vector<std::uint64_t>* times;  // each window's start, 100 ns units
     const std::vector<std::vector<reference_interval>>* reference;  // per word of the vocabulary
+    // Per word, its longest template in 100 ns units; none or 0: not known,
+    // and the session sets no limit on the word's runs.
+    const std::vector<std::uint64_t>* longest = nullptr;
 };
 
 // Window w of one run starts at frame w x window_step.
@@ -40,6 +48,9 @@ struct sweep_row {
     int word;
     double threshold;
     word_counts counts;
+    // For a chosen row: a higher threshold scored better, but let a run
+    // outlast twice the word's longest template.
+    bool capped = false;
 };
 
 struct sweep_result {

@@ -53,6 +53,21 @@ std::vector<feature_seq> load_templates(const vocabulary& vocab, std::vector<std
     return templates;
 }
 
+void refuse_absent_templates(const std::string& dir, const std::string& speech) {
+    std::error_code error;
+    std::string names;
+    for (const std::string& path : template_paths(dir)) {
+        if (std::filesystem::exists(path, error) || error) return;
+        names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
+    }
+    const std::string where = dir.empty() ? "the working directory" : "the folder " + dir;
+    const bool no_speech = speech != "-" && !std::filesystem::exists(speech, error) && !error;
+    throw base::file_error("no templates in " + where + (no_speech ? " and no speech file " + speech : "") +
+                           ": korvid looks for LEFT, RIGHT and STRAIGHT with the six templates " + names +
+                           " (HTK parameter files or audio) there; for other words or templates elsewhere, list "
+                           "them in a vocabulary file and give it with --vocabulary FILE (see 'korvid --help')");
+}
+
 std::vector<int> frame_counts(const std::vector<feature_seq>& templates) {
     std::vector<int> frames;
     for (const feature_seq& t : templates) frames.push_back(t.frames);

@@ -30,6 +30,12 @@ std::vector<feature_seq> load_templates(const std::string& dir, std::vector<std:
 std::vector<feature_seq> load_templates(const vocabulary& vocab, std::vector<std::string>* warnings,
                                         double band_top = std::numeric_limits<double>::infinity());
 
+// Refuses (base::file_error) a run of the default words when none of their
+// six templates is in `dir` (empty: the working directory), saying what
+// korvid looks for there and pointing at --vocabulary. `speech` is the
+// speech file, named too when it is missing as well.
+void refuse_absent_templates(const std::string& dir, const std::string& speech);
+
 // The frame count of each template.
 std::vector<int> frame_counts(const std::vector<feature_seq>& templates);
 

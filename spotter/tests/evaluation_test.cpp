@@ -3,11 +3,13 @@
 #include "spotter/label_output.h"
 #include "spotter/reference.h"
 #include "spotter/sweep.h"
+#include "spotter/long_runs.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace spotter {
 namespace {
@@ -153,6 +155,62 @@ TEST(Reference, PicksTheSpeechFilesListAndTheNamedTier) {
     }
 }
 
+TEST(Reference, FoldersInPatternsCountAndMoreThanOneMatchIsRefused) {
+    const std::string corpus = "#!MLF!#\n\"*/spk1/take1.lab\"\n0 10 ONE\n.\n\"*/spk2/take1.lab\"\n0 20 TWO\n.\n"
+                               "\"*\\spk3\\take1.lab\"\n0 30 THREE\n.\n\"spk4/take1.lab\"\n0 40 FOUR\n.\n";
+    const struct {
+        std::string speech;
+        std::string label;  // empty: refused
+    } cases[] = {
+        {"/data/spk2/take1.wav", "TWO"},
+        {"/data/spk1/take1.wav", "ONE"},
+        {"/data/spk3/take1.wav", "THREE"},  // folders written with backslashes
+        {"/data/spk4/take1.wav", "FOUR"},   // a pattern without '*' is matched at a folder's start
+        {"/data/xspk4/take1.wav", ""},
+        {"/data/spk1/take2.wav", ""},
+        {"/take1.wav", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speech);
+        if (c.label.empty()) {
+            EXPECT_THROW(read_reference(corpus, "r.mlf", {"", c.speech}), labels::format_error);
+            continue;
+        }
+        const auto segments = read_reference(corpus, "r.mlf", {"", c.speech});
+        ASSERT_EQ(segments.size(), 1u);
+        EXPECT_EQ(segments[0].label, c.label);
+    }
+    const std::string twice = "#!MLF!#\n\"*/take1.lab\"\n0 10 A\n.\n\"*/spk2/take1.lab\"\n0 20 B\n.\n";
+    try {
+        read_reference(twice, "r.mlf", {"", "/data/spk2/take1.wav"});
+        ADD_FAILURE() << "two lists matched, one taken";
+    } catch (const labels::format_error& e) {
+        EXPECT_STREQ(e.what(), "r.mlf: 2 label lists match the speech file /data/spk2/take1.wav: \"*/take1.lab\", "
+                               "\"*/spk2/take1.lab\"; name the folders in the patterns (\"*/spk1/take1.lab\") so "
+                               "that one list is its own");
+    }
+
+    // A list of one pattern is taken whatever it names, with a word when it
+    // names another recording; "*/full.lab" names none.
+    const struct {
+        std::string mlf, speech, warning;
+    } single[] = {
+        {"#!MLF!#\n\"*/take1.lab\"\n0 10 A\n.\n", "/d/take2.wav",
+         "r.mlf: its one label list is for \"*/take1.lab\", not for the speech file /d/take2.wav; scored against it "
+         "all the same"},
+        {"#!MLF!#\n\"*/take1.lab\"\n0 10 A\n.\n", "/d/take1.wav", ""},
+        {"#!MLF!#\n\"*/full.lab\"\n0 10 A\n.\n", "/d/take2.wav", ""},
+        {"#!MLF!#\n\"*/take1.lab\"\n0 10 A\n.\n", "-", ""},
+        {"0 10 A\n", "/d/take2.wav", ""},
+    };
+    for (const auto& c : single) {
+        SCOPED_TRACE(c.mlf + c.speech);
+        std::vector<std::string> warnings;
+        EXPECT_EQ(read_reference(c.mlf, "r.mlf", {"", c.speech, &warnings}).size(), 1u);
+        EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+    }
+}
+
 TEST(Reference, NamesTheWordsItNeverHolds) {
     const vocabulary v = parse_vocabulary("GO 1 a.mfc\nSTOP 1 a.mfc\nLEFT 1 a.mfc\n", "v.txt");
     EXPECT_EQ(words_absent_from({{0, 1, "go"}, {1, 2, "STOP"}}, v), (std::vector<std::string>{"GO", "LEFT"}));
@@ -200,6 +258,64 @@ TEST(Sweep, ThresholdsSpanTheSumsAndTheBestIsTheMiddleOfTheBestStretch) {
     EXPECT_EQ(odd_rows.front().threshold, 200);
     EXPECT_EQ(odd_rows.back().threshold, 400);
     EXPECT_TRUE(sweep_run(word_sums{2, {inf, std::nan("")}}, v, {{}}).rows.empty());
+}
+
+TEST(Sweep, NeverChoosesAThresholdAtWhichARunOutlastsTwiceTheLongestTemplate) {
+    const vocabulary v = parse_vocabulary("GO a.mfc\n", "v.txt");
+    // Windows 0.05 s apart, GO's longest template 0.1 s: a run may last
+    // 0.2 s (4 windows). GO is spoken at window 10 (sums 10, 5, 10); windows
+    // 20 to 34 lie at 50, a plateau that a threshold above 50 makes one run
+    // of 0.7 s, whose first window happens to fall on the second reference.
+    word_sums sums{40, {}};
+    for (int w = 0; w < 40; ++w) sums.values.push_back(w >= 20 && w < 35 ? 50 : 100);
+    sums.values[9] = 10, sums.values[10] = 5, sums.values[11] = 10;
+    const std::vector<std::vector<reference_interval>> reference = {
+        {{at(0.5), at(0.6)}, {at(1.0), at(1.1)}}};
+    const std::vector<std::uint64_t> times = window_times(sums.windows, 100000);
+    const std::vector<std::uint64_t> longest = {1000000};
+
+    const sweep_result unbounded = sweep_thresholds({{&sums, &times, &reference}}, v, 0, false);
+    ASSERT_EQ(unbounded.best.size(), 1u);
+    EXPECT_GT(unbounded.best[0].threshold, 50);
+    EXPECT_EQ(unbounded.best[0].counts.f1(), 1.0);
+    EXPECT_FALSE(unbounded.best[0].capped);
+
+    for (const bool compete : {false, true}) {
+        SCOPED_TRACE(compete);
+        const sweep_result bounded = sweep_thresholds({{&sums, &times, &reference, &longest}}, v, 0, compete);
+        ASSERT_EQ(bounded.best.size(), 1u);
+        EXPECT_LE(bounded.best[0].threshold, 50);
+        EXPECT_EQ(bounded.best[0].counts.hits, 1);
+        EXPECT_EQ(bounded.best[0].counts.misses(), 1);
+        EXPECT_TRUE(bounded.best[0].capped);
+        EXPECT_NE(best_threshold_lines(bounded.best, v).find("; higher thresholds scored better but let runs outlast "
+                                                             "twice the longest template\n"),
+                  std::string::npos);
+    }
+}
+
+TEST(Sweep, LongRunCeilingIsTheLowestHighestSumOfEveryTooLongStretch) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> value(0, 20), gap(1, 3);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<double> sums;
+        std::vector<std::uint64_t> times;
+        for (std::uint64_t t = 0; sums.size() < 30; t += std::uint64_t(gap(rng))) {
+            times.push_back(t);
+            sums.push_back(value(rng) == 0 ? std::nan("") : value(rng));
+        }
+        const std::uint64_t longest = std::uint64_t(round % 6);
+        double expected = std::numeric_limits<double>::infinity();
+        for (std::size_t a = 0; a < sums.size(); ++a)
+            for (std::size_t b = a; b < sums.size(); ++b) {
+                if (times[b] - times[a] <= 2 * longest) continue;
+                double highest = -1;
+                for (std::size_t w = a; w <= b; ++w)
+                    highest = std::max(highest, std::isnan(sums[w]) ? std::numeric_limits<double>::infinity() : sums[w]);
+                expected = std::min(expected, highest);
+            }
+        EXPECT_EQ(long_run_ceiling(sums.data(), times.data(), std::int64_t(sums.size()), longest), expected) << round;
+    }
 }
 
 }  // namespace spotter

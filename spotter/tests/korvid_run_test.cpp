@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -236,6 +237,23 @@ TEST(KorvidRun, TemplatesThatCannotBeUsedFailAndKeepTheOldResult) {
          "korvid: straight_real.mfc: template has 2 frames; at least 3 are needed\n"},
         {"negative frame count", [](const spotting_folder& f) { f.write("left_real.mfc", htk_bytes(header_of(-5), {})); },
          "korvid: left_real.mfc: negative frame count -5 in the header\n"},
+        {"no templates",
+         [](const spotting_folder& f) {
+             for (const char* name : template_files) fs::remove(f.dir / name);
+         },
+         "korvid: no templates in the working directory: korvid looks for LEFT, RIGHT and STRAIGHT with the six "
+         "templates left_real.mfc, left_real2.mfc, right_real.mfc, right_real2.mfc, straight_real.mfc, "
+         "straight_real2.mfc (HTK parameter files or audio) there; for other words or templates elsewhere, list them "
+         "in a vocabulary file and give it with --vocabulary FILE (see 'korvid --help')\n"},
+        {"nothing at all",
+         [](const spotting_folder& f) {
+             for (const char* name : template_files) fs::remove(f.dir / name);
+             fs::remove(f.dir / "speech.mfc");
+         },
+         "korvid: no templates in the working directory and no speech file speech.mfc: korvid looks for LEFT, RIGHT "
+         "and STRAIGHT with the six templates left_real.mfc, left_real2.mfc, right_real.mfc, right_real2.mfc, "
+         "straight_real.mfc, straight_real2.mfc (HTK parameter files or audio) there; for other words or templates "
+         "elsewhere, list them in a vocabulary file and give it with --vocabulary FILE (see 'korvid --help')\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +265,25 @@ TEST(KorvidRun, TemplatesThatCannotBeUsedFailAndKeepTheOldResult) {
         EXPECT_EQ(r.err, c.message);
         EXPECT_EQ(f.read("result"), "kept\n");
     }
+}
+
+TEST(KorvidRun, ARunLongerThanTwiceTheTemplateIsWrittenWithAWarning) {
+    // A 10-frame template of zeros; the speech is zeros from frame 50 to 149
+    // (windows 50 to 140 match: their starts span 0.9 s) and from 165 to 179
+    // (windows 165 and 170: 0.05 s), loud elsewhere.
+    ScratchDir dir("korvid-long-run");
+    std::vector<float> speech(200 * 12, 100.0f);
+    for (const auto& [from, to] : {std::pair{50, 150}, std::pair{165, 180}})
+        std::fill(speech.begin() + from * 12, speech.begin() + to * 12, 0.0f);
+    write_htk_file(dir / "speech.mfc", speech);
+    write_htk_file(dir / "z.mfc", std::vector<float>(10 * 12, 0.0f));
+    base::testing::write_file(dir / "words.txt", "Z 1 z.mfc\n");
+    const RunResult r = base::testing::run(dir.path(), korvid, {"--vocabulary", "words.txt", "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir / "result"), "5000000 Z\n16500000 Z\n");
+    EXPECT_EQ(r.err, "korvid: warning: Z stays below its threshold for 0.90 s of window starts from 0.50 s, more than "
+                     "twice its longest template (0.10 s): no evidence of the word; its line (0.50 s) is written, but "
+                     "the threshold is likely too high\n");
 }
 
 TEST(KorvidRun, ResultTargets) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -58,17 +59,45 @@ struct tuning_folder {
     }
 };
 
-// Rows of a tab-separated file, header included.
+// Rows of a tab-separated file, header included, record lines ("#") left out.
 std::vector<std::vector<std::string>> table(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
+        if (line.starts_with('#')) continue;
         std::vector<std::string> row;
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, '\t');) row.push_back(cell);
         rows.push_back(row);
     }
     return rows;
+}
+
+// A result's lines in time order, those of one time in their order: what
+// every run but the plain one writes.
+std::string time_ordered(const std::string& result) {
+    std::vector<std::pair<std::uint64_t, std::string>> lines;
+    std::istringstream in(result);
+    for (std::string line; std::getline(in, line);) lines.emplace_back(std::stoull(line), line + '\n');
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out;
+    for (const auto& [time, line] : lines) out += line;
+    return out;
+}
+
+// Each word's F1 in an evaluation table is the one its vocabulary line's
+// comment promises ("# F1 0.667"); comment lines are passed over.
+void expect_promised_f1(const std::string& vocabulary_lines, const std::string& evaluation) {
+    std::istringstream promised(vocabulary_lines), table_lines(evaluation);
+    std::string line;
+    std::getline(table_lines, line);
+    for (std::string vocabulary_line; std::getline(promised, vocabulary_line);) {
+        if (vocabulary_line.starts_with('#')) continue;
+        const std::string f1 = vocabulary_line.substr(vocabulary_line.find("# F1 ") + 5, 5);
+        ASSERT_TRUE(std::getline(table_lines, line));
+        EXPECT_EQ(line.substr(0, line.find(' ')), vocabulary_line.substr(0, vocabulary_line.find(' ')));
+        EXPECT_TRUE(line.ends_with(" " + f1)) << line << " | " << vocabulary_line;
+    }
 }
 
 int lines_with(const std::string& text, const std::string& word) {
@@ -125,11 +154,13 @@ TEST(KorvidVocabulary, TheSpecifiedWordsGiveTheDefaultResultByteForByte) {
     f.write("words.txt", standard_vocabulary);
     const RunResult vocab = f.run({"--vocabulary", "words.txt", "--quiet", "speech.mfc", "vocab"});
     ASSERT_EQ(vocab.status, 0) << vocab.err;
-    EXPECT_EQ(f.read("vocab"), f.read("plain"));
+    // The plain run writes its lines as the runs end, here once out of time order.
+    ASSERT_NE(time_ordered(f.read("plain")), f.read("plain"));
+    EXPECT_EQ(f.read("vocab"), time_ordered(f.read("plain")));
     EXPECT_EQ(vocab.err, plain.err) << "the same warnings, and no summary with --quiet";
     EXPECT_EQ(vocab.out, "");
     const RunResult same = f.run({"--threshold", "RIGHT=3800", "speech.mfc", "same"});
-    EXPECT_EQ(f.read("same"), f.read("plain"));
+    EXPECT_EQ(f.read("same"), time_ordered(f.read("plain")));
     EXPECT_TRUE(same.err.starts_with(plain.err));
     EXPECT_TRUE(same.err.ends_with(" in 12.0 s of speech\n")) << same.err;
 }
@@ -214,6 +245,12 @@ TEST(KorvidOutputs, ScoreFileHoldsWhatTheLiteralMatcherComputes) {
         for (int k = 0; k < 3; ++k) EXPECT_EQ(std::strtof(row[2 + k].c_str(), nullptr), expected[w].costs[k]) << w;
         for (int i = 0; i < 2; ++i) EXPECT_EQ(std::strtod(row[5 + i].c_str(), nullptr), expected[w].sums[i]) << w;
     }
+    // Before the header, the templates behind each word's sums and the
+    // speech's length.
+    const std::string folder = fs::canonical(dir.path()).string() + "/";
+    EXPECT_TRUE(base::testing::read_file(dir / "scores.tsv")
+                    .starts_with("# word\tA\t7\t" + folder + "w0.mfc\n# word\tB\t20\t" + folder + "w1.mfc\t3\t" +
+                                 folder + "w2.mfc\t7\t" + folder + "w0.mfc\n# speech\t300\t15000000\nstart_frame\t"));
 }
 
 TEST(KorvidOutputs, LabelFilesReadBackThroughTheToolkitsReaders) {
@@ -344,7 +381,7 @@ TEST(KorvidEvaluation, CountsAgainstAReference) {
                          row("LEFT", left, left, left) + row("RIGHT", right - 1, right, right - 1) +
                          row("STRAIGHT", straight + 1, straight, straight) +
                          row("total", left + right + straight, left + right + straight, left + right + straight - 1));
-    EXPECT_EQ(f.read("result"), f.read("plain"));
+    EXPECT_EQ(f.read("result"), time_ordered(f.read("plain")));
 
     // The same reference as a TextGrid, written by korvid itself.
     ASSERT_EQ(f.run({"--textgrid", "ref.TextGrid", "--quiet", "speech.mfc", "x"}).status, 0);
@@ -353,7 +390,7 @@ TEST(KorvidEvaluation, CountsAgainstAReference) {
     EXPECT_TRUE(alone.err.starts_with("korvid: warning: --tolerance is used only with --reference\n")) << alone.err;
     const RunResult tg = f.run({"--reference", "ref.TextGrid", "--tolerance", "0", "--quiet", "speech.mfc", "-"});
     ASSERT_EQ(tg.status, 0) << tg.err;
-    EXPECT_EQ(tg.out, f.read("plain")) << "the result on standard output, alone";
+    EXPECT_EQ(tg.out, time_ordered(f.read("plain"))) << "the result on standard output, alone";
     EXPECT_NE(tg.err.find(row("total", left + right + straight, left + right + straight, left + right + straight)),
               std::string::npos)
         << tg.err;
@@ -414,15 +451,7 @@ TEST(KorvidSweep, CountsAtItsThresholdsAreThoseOfPlainRuns) {
     f.write("best.txt", lines);
     const RunResult best = f.run({"--vocabulary", "best.txt", "--reference", "ref.TextGrid", "--quiet"});
     ASSERT_EQ(best.status, 0) << best.err;
-    std::istringstream promised(lines), table_lines(best.out);
-    std::string line;
-    std::getline(table_lines, line);
-    for (std::string vocabulary_line; std::getline(promised, vocabulary_line);) {
-        const std::string f1 = vocabulary_line.substr(vocabulary_line.find("# F1 ") + 5, 5);
-        ASSERT_TRUE(std::getline(table_lines, line));
-        EXPECT_EQ(line.substr(0, line.find(' ')), vocabulary_line.substr(0, vocabulary_line.find(' ')));
-        EXPECT_TRUE(line.ends_with(" " + f1)) << line << " | " << vocabulary_line;
-    }
+    expect_promised_f1(lines, best.out);
 }
 
 TEST(KorvidSweep, LinesWithoutThresholdsSweepAndReloadFromTheWorkingDirectory) {
@@ -448,13 +477,55 @@ TEST(KorvidSweep, LinesWithoutThresholdsSweepAndReloadFromTheWorkingDirectory) {
     f.write("tuned.txt", lines);
     const RunResult tuned = f.run({"--vocabulary", "tuned.txt", "--reference", "ref.TextGrid", "--quiet"});
     ASSERT_EQ(tuned.status, 0) << tuned.err;
-    EXPECT_TRUE(tuned.out.ends_with("1.000  1.000  1.000\n")) << tuned.out;
+    expect_promised_f1(lines, tuned.out);
 
     // Without --sweep a word needs its threshold.
     const RunResult unswept = f.run({"--vocabulary", "t/words.txt", "--threshold", "LEFT=1", "speech.mfc", "x"});
     EXPECT_EQ(unswept.status, 1);
     EXPECT_EQ(unswept.err, "korvid: t/words.txt:2: RIGHT has no threshold; give one after the word or with "
                            "--threshold RIGHT=VALUE (--sweep finds one)\n");
+}
+
+TEST(KorvidSweep, VocabularyFileFindsItsTemplatesFromAnyFolder) {
+    const tuning_folder f;
+    ASSERT_EQ(f.run({"speech.mfc", "plain", "--textgrid", "ref.TextGrid", "--quiet"}).status, 0);
+    f.write("t/words.txt", "LEFT t0.mfc t1.mfc\nRIGHT 1 t2.mfc t3.mfc\n");
+    fs::create_directories(f.dir / "out" / "deep");
+    const RunResult r = f.run({"--vocabulary", "t/words.txt", "--reference", "ref.TextGrid", "--sweep-vocabulary",
+                               "out/deep/tuned.txt", "--quiet", "speech.mfc", "swept"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("best thresholds by F1 (tolerance 0.5 s):\n"), std::string::npos) << r.out;
+    const std::string tuned = f.read("out/deep/tuned.txt");
+    EXPECT_TRUE(tuned.starts_with("# korvid: best thresholds by F1 (tolerance 0.5 s), swept on speech.mfc\nLEFT "))
+        << tuned;
+    EXPECT_NE(tuned.find(" ../../t/t0.mfc ../../t/t1.mfc  # F1 "), std::string::npos) << tuned;
+    EXPECT_NE(tuned.find(" ../../t/t2.mfc ../../t/t3.mfc  # F1 "), std::string::npos) << tuned;
+    const RunResult there = base::testing::run(f.dir / "out" / "deep", korvid,
+                                               {"--vocabulary", "tuned.txt", "--reference", "../../ref.TextGrid",
+                                                "--quiet", "../../speech.mfc", "result"});
+    ASSERT_EQ(there.status, 0) << there.err;
+    expect_promised_f1(tuned, there.out);
+
+    // Through a linked folder "../t" would lead elsewhere: the paths are absolute.
+    fs::create_directory_symlink(f.dir / "out" / "deep", f.dir / "link");
+    ASSERT_EQ(f.run({"--vocabulary", "t/words.txt", "--reference", "ref.TextGrid", "--sweep-vocabulary",
+                     "link/tuned.txt", "--quiet", "speech.mfc", "swept"})
+                  .status,
+              0);
+    const std::string t = (fs::canonical(f.dir.path()) / "t").string();
+    EXPECT_NE(f.read("out/deep/tuned.txt").find(" " + t + "/t0.mfc " + t + "/t1.mfc  # F1 "), std::string::npos)
+        << f.read("out/deep/tuned.txt");
+
+    // A path a vocabulary line cannot hold.
+    fs::create_directory(f.dir / "my t");
+    fs::copy_file(f.dir / "t" / "t0.mfc", f.dir / "my t" / "t0.mfc");
+    f.write("my t/words.txt", "LEFT t0.mfc\n");
+    const RunResult spaced = f.run({"--vocabulary", "my t/words.txt", "--reference", "ref.TextGrid",
+                                    "--sweep-vocabulary", "out/v.txt", "--quiet", "speech.mfc", "swept"});
+    EXPECT_EQ(spaced.status, 1);
+    EXPECT_EQ(spaced.err, "korvid: out/v.txt: the template my t/t0.mfc would be written as '../my t/t0.mfc', which a "
+                          "vocabulary line cannot hold (white space or '#'); nothing written\n");
+    EXPECT_FALSE(fs::exists(f.dir / "out" / "v.txt"));
 }
 
 TEST(KorvidPool, OneSessionPooledIsTheRunsOwnSweepAndTablesAddUp) {
@@ -505,7 +576,7 @@ TEST(KorvidPool, OneSessionPooledIsTheRunsOwnSweepAndTablesAddUp) {
         int status;
         std::string err;
     } cases[] = {
-        {{"--pool", "corpus/list.txt"}, 2, "korvid: --pool needs --sweep (try 'korvid --help')\n"},
+        {{"--pool", "corpus/list.txt"}, 2, "korvid: --pool needs --sweep or --sweep-vocabulary (try 'korvid --help')\n"},
         {{"--pool", "corpus/list.txt", "--sweep", "p.tsv", "speech.mfc"}, 2,
          "korvid: --pool takes the score files and references from its list: no speech, result, --reference, "
          "--scores, --mlf, --textgrid, --evaluation or --features (try 'korvid --help')\n"},
@@ -529,6 +600,36 @@ TEST(KorvidPool, OneSessionPooledIsTheRunsOwnSweepAndTablesAddUp) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+TEST(KorvidPool, SumsOfOtherTemplatesAreNotPooled) {
+    const tuning_folder f;
+    ASSERT_EQ(f.run({"speech.mfc", "plain", "--textgrid", "ref.TextGrid", "--scores", "s1.tsv", "--quiet"}).status,
+              0);
+    // LEFT's first template another recording, of 13 frames instead of 12.
+    f.write("other.txt", "LEFT 4800 t/t6.mfc left_real2.mfc\nRIGHT 3800 right_real.mfc right_real2.mfc\n"
+                         "STRAIGHT 5400 straight_real.mfc straight_real2.mfc\n");
+    ASSERT_EQ(f.run({"--vocabulary", "other.txt", "--scores", "s2.tsv", "--quiet"}).status, 0);
+    // A score file of an older korvid: no record before the header.
+    const std::string s1 = f.read("s1.tsv");
+    f.write("old.tsv", s1.substr(s1.find("start_frame")));
+    f.write("mixed.txt", "s1.tsv ref.TextGrid\ns1.tsv ref.TextGrid\ns2.tsv ref.TextGrid\n");
+    f.write("old.txt", "old.tsv ref.TextGrid\ns1.tsv ref.TextGrid\n");
+
+    const RunResult mixed = f.run({"--pool", "mixed.txt", "--sweep", "p.tsv"});
+    EXPECT_EQ(mixed.status, 1);
+    const std::string folder = fs::canonical(f.dir.path()).string() + "/";
+    EXPECT_EQ(mixed.err, "korvid: s1.tsv and s2.tsv were made with other templates: LEFT sums " + folder +
+                             "left_real.mfc (12 frames), " + folder + "left_real2.mfc (9 frames) in s1.tsv, " + folder +
+                             "t/t6.mfc (13 frames), " + folder +
+                             "left_real2.mfc (9 frames) in s2.tsv; only sums of the same templates can be pooled\n");
+    EXPECT_FALSE(fs::exists(f.dir / "p.tsv"));
+
+    const RunResult old = f.run({"--pool", "old.txt", "--sweep", "p.tsv"});
+    EXPECT_EQ(old.status, 0) << old.err;
+    EXPECT_EQ(old.err, "korvid: warning: old.tsv records no templates (written by an older korvid): pooled as made "
+                       "with the same templates as the others, and its runs are not held to twice a template's "
+                       "length; run korvid --scores again to check\n");
 }
 
 TEST(KorvidCompete, KeepsTheDetectionsTheRuleKeepsOfTheRunAlone) {
@@ -601,6 +702,20 @@ TEST(PlotKorvid, DrawsScoresReferenceAndSweep) {
         f.dir.path(), PLOT_KORVID_PATH, {"s.tsv", "--reference", "ref.mlf", "--sweep", "w.tsv", "-o", "p.png"});
     ASSERT_EQ(plot.status, 0) << plot.err;
     EXPECT_TRUE(f.read("p.png").starts_with("\x89PNG\r\n\x1a\n"));
+    // The time axis reaches the end of the speech (12 s; the last window
+    // starts at 11.8 s), or of a reference interval beyond it.
+    f.write("late.mlf", "0 10000000 LEFT\n125000000 130000000 LEFT\n");
+    const RunResult span = base::testing::run(
+        f.dir.path(), "/usr/bin/python3",
+        {"-c", "import importlib.machinery, importlib.util, sys\n"
+               "loader = importlib.machinery.SourceFileLoader('plot', sys.argv[1])\n"
+               "plot = importlib.util.module_from_spec(importlib.util.spec_from_loader('plot', loader))\n"
+               "loader.exec_module(plot)\n"
+               "scores = plot.read_scores('s.tsv', [])\n"
+               "print(plot.time_span(scores, []), plot.time_span(scores, plot.read_reference('late.mlf')))\n",
+         PLOT_KORVID_PATH});
+    ASSERT_EQ(span.status, 0) << span.err;
+    EXPECT_EQ(span.out, "12.0 13.0\n");
     const RunResult bad = base::testing::run(f.dir.path(), PLOT_KORVID_PATH, {"ref.mlf", "-o", "q.png"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, "plot-korvid: ref.mlf: not a korvid score file (no start_frame/time header)\n");

@@ -18,9 +18,15 @@ GAP = 1_000_000_000  # 100 s in 100 ns units
 FRAME = 100_000  # 100 ns units per frame (10 ms)
 
 
-def scores(results, session):
+def scores(results, session, record=None):
+    """The rows of a session's score file from its header on; the lines
+    before it that record its templates ("# ...") go to `record`."""
     with open(os.path.join(results, session, session + ".scores.tsv")) as f:
-        return [row for row in csv.reader(f, delimiter="\t")]
+        rows = [row for row in csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE)]
+    head = [row for row in rows if row and row[0].startswith("#")]
+    if record is not None:
+        record.extend(head)
+    return rows[len(head):]
 
 
 def labels(results, session):
@@ -35,8 +41,12 @@ def concatenate(results, out, sessions):
     os.makedirs(out, exist_ok=True)
     rows, reference, offset = [], [], 0
     for session in sessions:
-        table = scores(results, session)
+        record = []
+        table = scores(results, session, record)
         if not rows:
+            # Every session was scored with the same templates: the first
+            # one's record stands for all.
+            rows += [row for row in record if row[0] == "# word"]
             rows.append(table[0])
         for row in table[1:]:
             rows.append([str(int(row[0]) + offset // FRAME), str(int(row[1]) + offset)] + row[2:])
