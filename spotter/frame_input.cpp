@@ -1,0 +1,96 @@
+#include "spotter/frame_input.h"
+
+#include "spotter/audio_input.h"
+#include "spotter/htk_frames.h"
+#include "spotter/text_frames.h"
+
+#include "base/descriptor_io.h"
+#include "base/input_file.h"
+
+namespace spotter {
+namespace {
+
+bool looks_like_text(std::string_view first, std::int64_t file_bytes) {
+    return !first.empty() && plain_text(first) && !looks_like_htk_file(first, file_bytes);
+}
+
+loaded_frames from_text(std::string_view bytes, const std::string& name, const frame_options& options) {
+    const frame_table table = parse_text_frames(bytes, name, options.lumeo ? lumeo_values_per_frame : 0);
+    loaded_frames out;
+    out.text = true;
+    out.width = table.width;
+    out.stated_period = options.lumeo ? lumeo_frame_period : 0;
+    out.features.seq = select_columns(table, options.columns, name);
+    out.features.seq.samp_period = std::int32_t(out.stated_period);
+    return out;
+}
+
+// Audio and 12-value HTK frames read as always, then their columns chosen.
+loaded_frames chosen_from(loaded_features features, const std::string& name, const frame_options& options) {
+    frame_table table;
+    table.width = coefs_per_frame;
+    table.values.assign(features.seq.coefs.begin(), features.seq.coefs.end());
+    loaded_frames out;
+    out.width = coefs_per_frame;
+    out.stated_period = features.seq.samp_period;
+    const std::int32_t period = features.seq.samp_period;
+    features.seq = select_columns(table, options.columns, name);
+    features.seq.samp_period = period;
+    out.features = std::move(features);
+    return out;
+}
+
+}  // namespace
+
+loaded_frames read_frames(const std::string& path, const frame_options& options, std::vector<std::string>* warnings,
+                          double band_top) {
+    const std::string name = base::input_name(path);
+    std::string bytes;
+    {
+        // A peek at a regular file only: a pipe is read once, whole.
+        const base::InputDescriptor file(path);
+        const std::int64_t file_bytes = regular_file_bytes(file.get(), path);
+        if (file_bytes < 0 && !options.given()) {
+            loaded_frames out;
+            out.features = read_feature_file(path, warnings, band_top);
+            out.width = coefs_per_frame;
+            out.stated_period = out.features.seq.samp_period;
+            return out;
+        }
+        base::read_up_to(file.get(), bytes, htk_header_bytes, name);
+        const bool text = looks_like_text(bytes, file_bytes);
+        // Frames of other widths than korvid's own twelve and more, or any
+        // HTK file when columns are chosen from all its values.
+        const bool any_htk = !text && !has_audio_signature(bytes) && looks_like_htk_frames(bytes, file_bytes) &&
+                             (options.given() || !looks_like_htk_file(bytes, file_bytes));
+        if (text || any_htk || (file_bytes < 0 && options.given())) {
+            base::read_up_to(file.get(), bytes, std::string::npos, name);
+            if (text) return from_text(bytes, name, options);
+            if (any_htk || (options.given() && !has_audio_signature(bytes) &&
+                            looks_like_htk_frames(bytes, std::int64_t(bytes.size())))) {
+                const frame_table table = parse_htk_frames(bytes, name);
+                loaded_frames out;
+                out.width = table.width;
+                out.stated_period = table.period;
+                out.features.seq = select_columns(table, options.columns, name);
+                out.features.seq.samp_period = std::int32_t(table.period);
+                return out;
+            }
+            std::string why_not;
+            auto audio = read_audio_bytes(bytes, name, why_not, {band_top, std::int64_t(bytes.size()), warnings});
+            if (!audio) throw htk_error(name + ": neither frames korvid reads nor audio: " + why_not);
+            return chosen_from({std::move(audio->seq), audio->format}, name, options);
+        }
+    }
+    loaded_features features = read_feature_file(path, warnings, band_top);
+    if (!options.given()) {
+        loaded_frames out;
+        out.width = coefs_per_frame;
+        out.stated_period = features.seq.samp_period;
+        out.features = std::move(features);
+        return out;
+    }
+    return chosen_from(std::move(features), name, options);
+}
+
+}  // namespace spotter

@@ -1,0 +1,88 @@
+#include "spotter/gesture_runs.h"
+
+#include "spotter/label_output.h"
+#include "spotter/reference.h"
+#include "spotter/result_file.h"
+#include "spotter/template_cutting.h"
+
+#include "base/file_roles.h"
+#include "base/input_file.h"
+#include "base/messages.h"
+#include "base/output_file.h"
+#include "labels/annotation.h"
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+
+namespace spotter {
+
+std::vector<labels::Segment> read_segments(const std::string& argument, const std::string& speech) {
+    const labels::TierChoice choice = labels::parse_tier_choice(argument);
+    std::vector<labels::Segment> all = read_reference_file(choice.file.string(), {choice.tier, speech});
+    std::vector<labels::Segment> kept;
+    for (labels::Segment& s : all)
+        if (!labels::default_drop_set().contains(s.label)) kept.push_back(std::move(s));
+    return kept;
+}
+
+std::vector<labels::FrameSpan> frame_spans(const std::vector<labels::Segment>& segments, std::uint64_t frame_period) {
+    std::vector<labels::FrameSpan> spans;
+    for (const labels::Segment& s : segments)
+        spans.push_back({std::llround(s.start / double(frame_period)), std::llround(s.end / double(frame_period))});
+    return spans;
+}
+
+void cut_session_templates(const korvid_options& opt, std::vector<std::string>& warnings) {
+    const gesture_options& g = opt.gesture;
+    loaded_frames input = read_frames(opt.speech, g.frames, &warnings);
+    std::uint64_t period = opt.frame_period;
+    if (!g.frame_period_given && input.stated_period > 0) period = std::uint64_t(input.stated_period);
+    const labels::TierChoice choice = labels::parse_tier_choice(g.cut_from);
+    const std::vector<labels::Segment> segments = read_reference_file(choice.file.string(), {choice.tier, opt.speech});
+    const labels::DropSet drop = g.drop.empty() ? labels::default_drop_set() : labels::parse_drop_list(g.drop);
+    std::vector<labels::Segment> kept;
+    for (const labels::Segment& s : segments)
+        if (!drop.contains(s.label)) kept.push_back(s);
+    normalise_trajectory(input.features.seq, g.trajectory, frame_spans(kept, period));
+    const int columns = g.frames.columns.empty() ? std::min(input.width, coefs_per_frame) : int(g.frames.columns.size());
+    const cut_result cut = cut_templates(input.features.seq, columns, period, segments, drop, labels::describe(choice));
+    for (const std::string& note : cut.notes) warnings.push_back(labels::describe(choice) + ": " + note);
+    if (cut.templates.empty())
+        throw base::file_error(labels::describe(choice) + ": no labelled interval to cut a template from");
+    const std::filesystem::path dir(g.cut_to);
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) throw base::system_error("cannot make the folder", dir, error.value());
+    for (const cut_template& t : cut.templates) base::write_file(dir / t.file, t.bytes);
+    base::write_file(dir / "vocabulary.txt", cut.vocabulary);
+}
+
+void classify_session(const korvid_options& opt, const vocabulary& vocab, const feature_seq& speech,
+                      const std::vector<feature_seq>& templates, const std::vector<labels::Segment>& segments,
+                      std::FILE* report, std::vector<std::string>& warnings) {
+    const std::vector<classified_segment> classified =
+        classify_segments(speech, templates, vocab, segments, opt.frame_period, opt.gesture.classification);
+    std::vector<detection> lines;
+    std::vector<word_interval> intervals;
+    for (const classified_segment& c : classified) {
+        if (c.word < 0) {
+            if (!c.note.empty() && c.note.rfind("rejected", 0) != 0)
+                warnings.push_back(opt.gesture.classify + ": segment \"" + base::printable(c.label) + "\" at " +
+                                   std::to_string(c.start) + ": " + c.note + "; not classified");
+            continue;
+        }
+        detection d;
+        d.time = c.start;
+        d.word = vocab.words[std::size_t(c.word)].word;
+        d.word_index = c.word;
+        d.sum = c.cost;
+        lines.push_back(d);
+        intervals.push_back({c.start, c.end, c.word, c.cost});
+    }
+    write_result_file(opt.result, lines);
+    if (!opt.mlf.empty()) base::write_file(opt.mlf, mlf_text(intervals, vocab, opt.speech));
+    std::fputs(classification_report(classified, vocab).c_str(), report);
+}
+
+}  // namespace spotter
