@@ -61,7 +61,9 @@ loaded_frames read_frames(const std::string& path, const frame_options& options,
         const bool text = looks_like_text(bytes, file_bytes);
         // Frames of other widths than korvid's own twelve and more, or any
         // HTK file when columns are chosen from all its values.
-        const bool any_htk = !text && !has_audio_signature(bytes) && looks_like_htk_frames(bytes, file_bytes) &&
+        // (A file too short for its header is read too, for parse_htk_frames
+        // to say so when korvid's own reader would refuse the width instead.)
+        const bool any_htk = !text && !has_audio_signature(bytes) && looks_like_htk_frames(bytes, -1) &&
                              (options.given() || !looks_like_htk_file(bytes, file_bytes));
         if (text || any_htk || (file_bytes < 0 && options.given())) {
             base::read_up_to(file.get(), bytes, std::string::npos, name);
