@@ -31,6 +31,15 @@ void add_gesture_options(base::CommandLine& cl, gesture_options& opt) {
             opt.trajectory.spread);
     cl.option("--velocities", "N", "match each value's change per frame over N frames\non either side",
               [&opt](std::string_view v) { opt.trajectory.velocity_span = whole("--velocities", v, 1, 1000); });
+    cl.option("--directions", "C",
+              "velocities divided by their length plus C times the\nsession's median length (C from 0 to 100)",
+              [&opt](std::string_view v) {
+                  const auto c = base::parse_double(v);
+                  if (!c || *c < 0 || *c > 100)
+                      throw base::usage_error("--directions needs a number from 0 to 100, not '" +
+                                              base::printable(v) + "'");
+                  opt.trajectory.direction_softness = *c;
+              });
     cl.option("--classify", "SEGMENTS",
               "assign each segment of SEGMENTS (TextGrid FILE:TIER, label\nfile or MLF) the best-matching word "
               "instead of\nspotting; prints accuracy and a confusion table",

@@ -23,8 +23,8 @@ void normalise_trajectory(feature_seq& seq, const trajectory_options& options,
                 v = ((options.rest ? v - rest[c] : v)) * scale;
             }
     }
-    if (options.velocity_span > 0) {
-        const std::int64_t n = std::int64_t(frames), span = options.velocity_span;
+    if (options.velocity_span > 0 || options.direction_softness >= 0) {
+        const std::int64_t n = std::int64_t(frames), span = std::max(options.velocity_span, 1);
         std::vector<double> change(values.size());
         for (std::int64_t f = 0; f < n; ++f) {
             const std::int64_t a = std::max<std::int64_t>(f - span, 0), b = std::min(f + span, n - 1);
@@ -33,6 +33,17 @@ void normalise_trajectory(feature_seq& seq, const trajectory_options& options,
                     b > a ? (values[std::size_t(b) * width + c] - values[std::size_t(a) * width + c]) / double(b - a) : 0;
         }
         values = std::move(change);
+    }
+    if (options.direction_softness >= 0) {
+        std::vector<double> length(frames);
+        for (std::size_t f = 0; f < frames; ++f)
+            for (std::size_t c = 0; c < width; ++c) length[f] += std::fabs(values[f * width + c]);
+        std::vector<double> sorted = length;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(frames / 2), sorted.end());
+        const double soft = options.direction_softness * sorted[frames / 2];
+        for (std::size_t f = 0; f < frames; ++f)
+            if (length[f] + soft > 0)
+                for (std::size_t c = 0; c < width; ++c) values[f * width + c] /= length[f] + soft;
     }
     for (std::size_t i = 0; i < values.size(); ++i) seq.coefs[i] = float(values[i]);
 }

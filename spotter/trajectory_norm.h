@@ -11,7 +11,11 @@
 //   nearer or farther match alike;
 // - velocities N: each value replaced by its change per frame, measured over
 //   N frames on either side (fewer at the ends), which no offset of the
-//   session changes.
+//   session changes;
+// - directions C: each frame's velocities divided by their length (L1, over
+//   all values) plus C times the session's median length, so that a
+//   movement's course counts more than its speed while a hand at rest stays
+//   near zero (velocities over 1 frame when no span is given).
 #include "labels/rest_position.h"
 #include "spotter/htk_file.h"
 
@@ -23,8 +27,9 @@ struct trajectory_options {
     bool rest = false;
     bool spread = false;
     int velocity_span = 0;  // 0: positions
+    double direction_softness = -1;  // C of directions; below 0: not asked for
 
-    bool given() const { return rest || spread || velocity_span > 0; }
+    bool given() const { return rest || spread || velocity_span > 0 || direction_softness >= 0; }
 };
 
 // Applied to every value slot of `seq`; slots that hold zero in every frame
