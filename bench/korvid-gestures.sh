@@ -25,7 +25,7 @@ mkdir -p "$dir"
 
 # 25 frames a second; each frame's velocity turned into its direction, damped
 # where the hand hardly moves (chosen on this data: see the README).
-frames=(--frame-period 400000 --directions 1)
+frames=(--frame-period 400000 --directions 0.5)
 mean_f1() { awk -F'\t' 'NR > 1 && $1 != "TOTAL" { s += $9; n++ } END { printf "%.3f", s / n }' "$1"; }
 
 declare -A accuracy f1
@@ -38,7 +38,7 @@ for split in first-last last-first; do
     --reference tune.lab --sweep tune.sweep.tsv > tune.txt
   sed -n '/^best thresholds/,$p' tune.txt | tail -n +2 > tuned.txt
   "$BIN/korvid" --vocabulary tuned.txt "${frames[@]}" --quiet --compete stream.csv stream.result \
-    --reference stream.lab --evaluation stream.tsv > stream.txt
+    --reference stream.lab --evaluation stream.tsv > stream.txt 2> stream.log
   f1[$split]=$(mean_f1 stream.tsv)
   echo "korvid gestures: templates $split: classification accuracy ${accuracy[$split]}, spotting mean F1 ${f1[$split]}"
 done
