@@ -14,8 +14,21 @@ bool looks_like_text(std::string_view first, std::int64_t file_bytes) {
     return !first.empty() && plain_text(first) && !looks_like_htk_file(first, file_bytes);
 }
 
+// Frames narrower than korvid's twelve values are taken without options
+// only from a USER file: a cepstral kind that narrow lacks coefficients.
+bool user_kind(std::string_view header) {
+    return (base::read_big_endian<std::uint16_t>(reinterpret_cast<const unsigned char*>(header.data()) + 10) & 0x3f) == 9;
+}
+
 loaded_frames from_text(std::string_view bytes, const std::string& name, const frame_options& options) {
-    const frame_table table = parse_text_frames(bytes, name, options.lumeo ? lumeo_values_per_frame : 0);
+    frame_table table;
+    try {
+        table = parse_text_frames(bytes, name, options.lumeo ? lumeo_values_per_frame : 0);
+    } catch (const base::file_error& e) {
+        // Most often a result or label file given in the place of frames.
+        if (options.given()) throw;
+        throw htk_error(std::string(e.what()) + " (it looks like a text file, not an HTK parameter file)");
+    }
     loaded_frames out;
     out.text = true;
     out.width = table.width;
@@ -50,7 +63,9 @@ loaded_frames read_frames(const std::string& path, const frame_options& options,
         // A peek at a regular file only: a pipe is read once, whole.
         const base::InputDescriptor file(path);
         const std::int64_t file_bytes = regular_file_bytes(file.get(), path);
-        if (file_bytes < 0 && !options.given()) {
+        // Standard input is read once, as it always was, unless frame
+        // options ask for the new kinds.
+        if ((file_bytes < 0 || path == "-") && !options.given()) {
             loaded_frames out;
             out.features = read_feature_file(path, warnings, band_top);
             out.width = coefs_per_frame;
@@ -64,7 +79,7 @@ loaded_frames read_frames(const std::string& path, const frame_options& options,
         // (A file too short for its header is read too, for parse_htk_frames
         // to say so when korvid's own reader would refuse the width instead.)
         const bool any_htk = !text && !has_audio_signature(bytes) && looks_like_htk_frames(bytes, -1) &&
-                             (options.given() || !looks_like_htk_file(bytes, file_bytes));
+                             (options.given() || (user_kind(bytes) && !looks_like_htk_file(bytes, file_bytes)));
         if (text || any_htk || (file_bytes < 0 && options.given())) {
             base::read_up_to(file.get(), bytes, std::string::npos, name);
             if (text) return from_text(bytes, name, options);
