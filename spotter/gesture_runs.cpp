@@ -51,6 +51,13 @@ void cut_session_templates(const korvid_options& opt, std::vector<std::string>& 
     if (cut.templates.empty())
         throw base::file_error(labels::describe(choice) + ": no labelled interval to cut a template from");
     const std::filesystem::path dir(g.cut_to);
+    // No template may replace the features, the annotation or another output.
+    base::file_roles files;
+    base::add_input(files, "feature file", opt.speech);
+    base::add_input(files, "annotation", choice.file);
+    for (const cut_template& t : cut.templates) base::add_output(files, "template", dir / t.file);
+    base::add_output(files, "vocabulary", dir / "vocabulary.txt");
+    base::refuse_overlaps(files);
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) throw base::system_error("cannot make the folder", dir, error.value());

@@ -164,6 +164,26 @@ TEST(TemplateCutting, OneTemplatePerIntervalAndAVocabulary) {
     ASSERT_EQ(dropped.status, 0) << dropped.err;
     EXPECT_EQ(read_file(s.dir / "d/vocabulary.txt"), "UP UP_1.htk UP_2.htk UP_3.htk\n");
 
+    // lumeo's files: 25 frames a second (each line of the session five
+    // times), whatever column is cut. A template
+    // that would replace an input is refused before anything is written.
+    std::string lumeo;
+    std::istringstream lines(read_file(s.dir / "session.txt"));
+    for (std::string line; std::getline(lines, line);)
+        for (int i = 0; i < 5; ++i) lumeo += "1 " + line.substr(2) + " 0 0 3 4 0 0\n";
+    base::testing::write_file(s.dir / "UP_1.htk", lumeo);
+    const auto over_input = s.run({"--cut-templates", ".", "--segments", "session.TextGrid:gestures", "--lumeo",
+                                   "--columns", "2", "UP_1.htk"});
+    EXPECT_EQ(over_input.status, 1);
+    EXPECT_NE(over_input.err.find("UP_1.htk"), std::string::npos) << over_input.err;
+    EXPECT_EQ(read_file(s.dir / "UP_1.htk"), lumeo);
+    const auto from_lumeo = s.run({"--cut-templates", "l", "--segments", "session.TextGrid:gestures", "--lumeo",
+                                   "--columns", "2", "UP_1.htk"});
+    ASSERT_EQ(from_lumeo.status, 0) << from_lumeo.err;
+    const feature_seq first_up = read_frames((s.dir / "l/UP_1.htk").string(), {}).features.seq;
+    EXPECT_EQ(first_up.samp_period, 400000);
+    EXPECT_EQ(first_up.frames, 50);  // 0.2 s to 2.2 s at 25 frames a second
+
     const auto no_segments = s.run({"--cut-templates", "t", "session.txt"});
     EXPECT_EQ(no_segments.status, 2);
     EXPECT_NE(no_segments.err.find("--cut-templates needs --segments"), std::string::npos);
