@@ -60,7 +60,9 @@ loaded_frames read_frames(const std::string& path, const frame_options& options,
     const std::string name = base::input_name(path);
     std::string bytes;
     {
-        // A peek at a regular file only: a pipe is read once, whole.
+        // A peek at a regular file, which is opened again below when it
+        // turns out to be HTK or audio for the old readers; a pipe or
+        // standard input is read once, whole.
         const base::InputDescriptor file(path);
         const std::int64_t file_bytes = regular_file_bytes(file.get(), path);
         // Standard input is read once, as it always was, unless frame
@@ -80,7 +82,8 @@ loaded_frames read_frames(const std::string& path, const frame_options& options,
         // to say so when korvid's own reader would refuse the width instead.)
         const bool any_htk = !text && !has_audio_signature(bytes) && looks_like_htk_frames(bytes, -1) &&
                              (options.given() || (user_kind(bytes) && !looks_like_htk_file(bytes, file_bytes)));
-        if (text || any_htk || (file_bytes < 0 && options.given())) {
+        // What is read from standard input or a pipe here is not read again.
+        if (text || any_htk || ((file_bytes < 0 || path == "-") && options.given())) {
             base::read_up_to(file.get(), bytes, std::string::npos, name);
             if (text) return from_text(bytes, name, options);
             if (any_htk || (options.given() && !has_audio_signature(bytes) &&
