@@ -3,6 +3,7 @@
 #include "renderer/recognition_output.h"
 
 #include "base/messages.h"
+#include "labels/rest_position.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,15 +23,6 @@ std::string seconds_text(double units) {
 std::string label_text(const labels::Segment& g, std::size_t i) {
     return "label " + std::to_string(i) + " \"" + base::printable(g.label) + "\" (" + seconds_text(g.start) +
            " to " + seconds_text(g.end) + ")";
-}
-
-double median(std::vector<double> values) {
-    const std::size_t middle = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + middle, values.end());
-    const double upper = values[middle];
-    if (values.size() % 2 == 1) return upper;
-    const double lower = *std::max_element(values.begin(), values.begin() + middle);
-    return (lower + upper) / 2;
 }
 
 // A trajectory row value: twice the rounded pixel offset.
@@ -62,25 +54,13 @@ frame_span frames_of(const labels::Segment& segment) {
 }
 
 hand_rest rest_positions(const std::vector<hand_positions>& features, const std::vector<frame_span>& gestures) {
-    std::vector<bool> inside(features.size(), false);
-    for (const frame_span& span : gestures)
-        for (std::int64_t k = std::max<std::int32_t>(span.start, 0);
-             k < std::min<std::int64_t>(span.end, static_cast<std::int64_t>(features.size())); ++k)
-            inside[k] = true;
-    std::vector<double> lx, ly, rx, ry;
-    for (std::size_t k = 0; k < features.size(); ++k) {
-        if (inside[k]) continue;
-        lx.push_back(features[k].left_x);
-        ly.push_back(features[k].left_y);
-        rx.push_back(features[k].right_x);
-        ry.push_back(features[k].right_y);
-    }
-    if (lx.empty()) {
-        if (features.empty()) return {};
-        const hand_positions& first = features.front();
-        return {first.left_x, first.left_y, first.right_x, first.right_y};
-    }
-    return {median(lx), median(ly), median(rx), median(ry)};
+    std::vector<double> values;
+    values.reserve(features.size() * 4);
+    for (const hand_positions& p : features) values.insert(values.end(), {p.left_x, p.left_y, p.right_x, p.right_y});
+    std::vector<labels::FrameSpan> spans;
+    for (const frame_span& span : gestures) spans.push_back({span.start, span.end});
+    const std::vector<double> rest = labels::rest_position(values, 4, spans);
+    return {rest[0], rest[1], rest[2], rest[3]};
 }
 
 trajectory trajectory_of(const std::vector<hand_positions>& features, frame_span span, const hand_rest& rest,

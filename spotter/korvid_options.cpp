@@ -71,6 +71,7 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
               [&opt](std::string_view v) {
                   opt.frame_period =
                       std::uint64_t(positive_whole("--frame-period", v, max_frame_period, "a whole number"));
+                  opt.gesture.frame_period_given = true;
               });
     cl.option("--vocabulary", "FILE",
               "words to find, one a line: WORD [THRESHOLD] TEMPLATE...\n(paths relative to FILE's folder; # starts "
@@ -129,6 +130,7 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
     cl.option("--features", "AUDIO",
               "write the cepstra of AUDIO as an HTK parameter file\n(korvid --features AUDIO OUT) and exit",
               opt.features);
+    add_gesture_options(cl, opt.gesture);
     cl.epilogue(
         "Evaluation counts precision as 1 without detections and recall as 1 without\n"
         "reference intervals. With --reference or --sweep the evaluation goes to\n"
@@ -140,6 +142,9 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
     if (!opt.reference_tier.empty() && opt.reference.empty())
         return cl.usage_failure("--reference-tier needs --reference");
     const auto& args = cl.positional_args();
+    const bool spotting_outputs = !opt.reference.empty() || !opt.sweep.empty() || !opt.scores.empty() ||
+                                  opt.compete || !opt.pool.empty() || !opt.textgrid.empty() || !opt.evaluation.empty();
+    if (const auto status = gesture_usage(cl, opt.gesture, spotting_outputs, args.size())) return status;
     if (!opt.pool.empty()) return pool_usage(cl, opt, args.size());
     if (!opt.sweep.empty() && opt.reference.empty()) return cl.usage_failure("--sweep needs --reference");
     if (!opt.sweep_vocabulary.empty() && opt.reference.empty())

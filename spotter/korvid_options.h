@@ -1,5 +1,7 @@
 #pragma once
 // Command line of korvid.
+#include "spotter/gesture_options.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +37,7 @@ struct korvid_options {
     // Whether an option of the research tools was given: then a summary of
     // the detections ends the run (unless quiet).
     bool research = false;
+    gesture_options gesture;  // other frames, trajectories, classification, template cutting
 };
 
 // Whether the run sweeps thresholds: --sweep or --sweep-vocabulary.

@@ -16,10 +16,13 @@
 #include "spotter/evaluation.h"
 #include "spotter/feature_input.h"
 #include "spotter/features_output.h"
+#include "spotter/frame_input.h"
+#include "spotter/gesture_runs.h"
 #include "spotter/htk_file.h"
 #include "spotter/korvid_options.h"
 #include "spotter/label_output.h"
 #include "spotter/long_runs.h"
+#include "labels/annotation.h"
 #include "spotter/pool.h"
 #include "spotter/reference.h"
 #include "spotter/result_file.h"
@@ -68,6 +71,12 @@ void use_audio_frame_period(const feature_seq& speech, korvid_options& opt, std:
     opt.frame_period = period;
 }
 
+// Text frames carry no period unless they are lumeo's (25 a second); the
+// option decides otherwise.
+void use_text_frame_period(const loaded_frames& frames, korvid_options& opt) {
+    if (!opt.gesture.frame_period_given && frames.stated_period > 0) opt.frame_period = std::uint64_t(frames.stated_period);
+}
+
 void warn_dropped(const std::vector<detection>& dropped) {
     for (const detection& d : dropped)
         base::warn("korvid", std::string(d.word) + " still below its threshold when the windows ran out (best window at " +
@@ -89,6 +98,8 @@ void check_outputs(const korvid_options& opt, const vocabulary& vocab) {
     for (const vocabulary_template& t : vocab.templates) base::add_input(files, "template", t.path);
     if (!opt.vocabulary.empty()) base::add_input(files, "vocabulary", opt.vocabulary);
     if (!opt.reference.empty()) base::add_input(files, "reference", opt.reference);
+    if (!opt.gesture.classify.empty())
+        base::add_input(files, "segments", labels::parse_tier_choice(opt.gesture.classify).file.string());
     base::add_output(files, "result file", opt.result);
     for (const auto& [role, path] : {std::pair{"score file", &opt.scores}, std::pair{"label file", &opt.mlf},
                                      std::pair{"TextGrid", &opt.textgrid}, std::pair{"sweep file", &opt.sweep},
@@ -171,6 +182,11 @@ int main(int argc, char** argv) {
             write_features_file(opt.features, opt.features_out);
             return base::exit_success;
         }
+        if (!opt.gesture.cut_to.empty()) {
+            cut_session_templates(opt, warnings);
+            print_warnings(warnings);
+            return base::exit_success;
+        }
         vocabulary vocab = read_vocabulary(opt);
         try {
             for (const std::string& setting : opt.thresholds) set_threshold(vocab, setting);
@@ -182,7 +198,8 @@ int main(int argc, char** argv) {
             pooled_sweep(opt, vocab);
             return base::exit_success;
         }
-        if (!sweeps(opt)) require_thresholds(vocab);
+        const bool classify = !opt.gesture.classify.empty();
+        if (!sweeps(opt) && !classify) require_thresholds(vocab);
         check_outputs(opt, vocab);
         // Nothing to work on at all: say what korvid looks for, before the speech's own error.
         const bool default_words = opt.vocabulary.empty();
@@ -190,10 +207,15 @@ int main(int argc, char** argv) {
         if (default_words && opt.speech != "-" && !std::filesystem::exists(opt.speech, no_answer) && !no_answer)
             refuse_absent_templates(opt.template_dir, opt.speech);
         const run_rates rates = probe_template_rates(vocab);
-        const loaded_features input = read_feature_file(opt.speech, &warnings, rates.band_top());
+        loaded_frames frames = read_frames(opt.speech, opt.gesture.frames, &warnings, rates.band_top());
+        const loaded_features& input = frames.features;
+        if (frames.text) use_text_frame_period(frames, opt);
+        else if (input.audio) use_audio_frame_period(input.seq, opt, warnings);
+        else check_frame_period(input.seq, opt, warnings);
+        const std::vector<labels::Segment> segments =
+            classify ? read_segments(opt.gesture.classify, opt.speech) : std::vector<labels::Segment>{};
+        normalise_trajectory(frames.features.seq, opt.gesture.trajectory, frame_spans(segments, opt.frame_period));
         const feature_seq& speech = input.seq;
-        if (input.audio) use_audio_frame_period(speech, opt, warnings);
-        else check_frame_period(speech, opt, warnings);
         print_warnings(warnings);
         const auto reference = opt.reference.empty()
                                     ? std::vector<labels::Segment>{}
@@ -204,9 +226,17 @@ int main(int argc, char** argv) {
                                          " (labels are compared exactly, letter case included)");
         const double band_top = rates.with_speech(opt.speech, input, &warnings);
         if (default_words) refuse_absent_templates(opt.template_dir, opt.speech);
-        const std::vector<feature_seq> templates = load_templates(vocab, &warnings, band_top);
+        const std::vector<feature_seq> templates = load_templates(vocab, &warnings, band_top, opt.gesture.frames);
         check_template_periods(vocab, templates, opt.frame_period, &warnings);
         print_warnings(warnings);
+        if (classify) {
+            std::FILE* report = report_stream(opt);
+            classify_session(opt, vocab, speech, templates, segments, report, warnings);
+            print_warnings(warnings);
+            if (std::fflush(report) != 0)
+                throw base::system_error("cannot write", report == stdout ? "standard output" : "standard error", errno);
+            return base::exit_success;
+        }
         const std::vector<int> template_frames = frame_counts(templates);
         warn_unsearched(speech.frames, template_frames, vocab, opt.frame_period, base::input_name(opt.speech));
 

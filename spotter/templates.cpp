@@ -1,6 +1,7 @@
 #include "spotter/templates.h"
 
 #include "spotter/feature_input.h"
+#include "spotter/frame_input.h"
 
 #include <filesystem>
 
@@ -16,8 +17,9 @@ std::vector<std::string> template_paths(const std::string& dir) {
 namespace {
 
 feature_seq load_template(const std::string& path, std::vector<std::string>* warnings,
-                          double band_top = std::numeric_limits<double>::infinity()) {
-    feature_seq t = read_feature_file(path, warnings, band_top).seq;
+                          double band_top = std::numeric_limits<double>::infinity(),
+                          const frame_options& frames = {}) {
+    feature_seq t = read_frames(path, frames, warnings, band_top).features.seq;
     if (t.frames < min_template_frames)
         throw htk_error(path + ": template has " + std::to_string(t.frames) + " frames; at least " +
                         std::to_string(min_template_frames) + " are needed");
@@ -40,11 +42,11 @@ std::vector<feature_seq> load_templates(const std::string& dir, std::vector<std:
 }
 
 std::vector<feature_seq> load_templates(const vocabulary& vocab, std::vector<std::string>* warnings,
-                                        double band_top) {
+                                        double band_top, const frame_options& frames) {
     std::vector<feature_seq> templates;
     for (std::size_t k = 0; k < vocab.templates.size(); ++k) {
         try {
-            templates.push_back(load_template(vocab.templates[k].path, warnings, band_top));
+            templates.push_back(load_template(vocab.templates[k].path, warnings, band_top, frames));
         } catch (const base::file_error& e) {
             if (vocab.file.empty()) throw;
             throw htk_error(vocab.file + ":" + std::to_string(first_line_of(vocab, int(k))) + ": " + e.what());

@@ -1,5 +1,6 @@
 #pragma once
 // The six command templates, loaded under their fixed names.
+#include "spotter/frame_input.h"
 #include "spotter/htk_file.h"
 #include "spotter/vocabulary.h"
 
@@ -27,8 +28,10 @@ std::vector<feature_seq> load_templates(const std::string& dir, std::vector<std:
 // Loads the vocabulary's templates in its order, audio on the band up to
 // `band_top` Hz; errors name the template and, for a vocabulary file, the
 // line that first lists it.
+// Text frames are read too, and `frames` chooses the values matched.
 std::vector<feature_seq> load_templates(const vocabulary& vocab, std::vector<std::string>* warnings,
-                                        double band_top = std::numeric_limits<double>::infinity());
+                                        double band_top = std::numeric_limits<double>::infinity(),
+                                        const frame_options& frames = {});
 
 // Refuses (base::file_error) a run of the default words when none of their
 // six templates is in `dir` (empty: the working directory), saying what
