@@ -191,6 +191,7 @@ int wait_key(operator_session& session, int delay_ms) {
             continue;
         }
         session.journal.append_later(format_event(event));
+        session.journal.write_held_lines();
         return event.code;
     }
     go_live(session, "wait for a key in");
@@ -211,6 +212,7 @@ std::vector<cv::Rect> select_rects(operator_session& session, const cv::Mat& ima
             rects.emplace_back(event.x, event.y, event.width, event.height);
         } else if (event.type == operator_event::kind::key) {
             session.journal.append_later(format_event(event));
+            session.journal.write_held_lines();
             return rects;
         } else {
             deliver_click(session, event, false);

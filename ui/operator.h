@@ -99,7 +99,8 @@ std::vector<cv::Rect> select_rects(operator_session& session, const cv::Mat& ima
 void handle_mouse(operator_session& session, int event, int x, int y);
 
 // Writes an operator's event to the journal, when one is open; it is on disk
-// when this returns. Replayed events are journalled by wait_key in blocks.
+// when this returns. Replayed events are journalled by wait_key, written out
+// at each key and synced in blocks.
 void record(operator_session& session, const operator_event& event);
 
 // A comment line ("# TEXT") in the journal for a person who reads or edits
