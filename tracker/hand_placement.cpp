@@ -1,6 +1,7 @@
 #include "tracker/hand_placement.h"
 
 #include "tracker/console.h"
+#include "tracker/operator_input.h"
 #include "tracker/window_title.h"
 
 #include <opencv2/imgproc.hpp>
@@ -13,23 +14,6 @@ const cv::Scalar green(0, 255, 0);
 const cv::Scalar red(0, 0, 255);
 
 }  // namespace
-
-void want_clicks(lumeo_state& state) {
-    if (state.clicks_wanted) return;
-    state.session.on_click = [&state](int x, int y) {
-        state.click_point = {x, y};
-        state.right_correction = cv::Point(x, y);
-    };
-    if (state.options.assist)
-        state.session.on_right_click = [&state](int x, int y) { state.left_correction = cv::Point(x, y); };
-    state.clicks_wanted = true;
-}
-
-cv::Point ask_click(lumeo_state& state) {
-    want_clicks(state);
-    ui::wait_key(state.session);
-    return state.click_point;
-}
 
 void place_hands_by_mouse(lumeo_state& state) {
     say("Click on Left Hand\n");
@@ -53,11 +37,14 @@ void propose_hands(lumeo_state& state) {
     }
     state.left_hand = proposal->left_hand;
     state.right_hand = proposal->right_hand;
-    cv::circle(state.work_image, state.left_hand, 5, green, cv::FILLED, cv::LINE_8);
-    cv::circle(state.work_image, state.right_hand, 5, red, cv::FILLED, cv::LINE_8);
-    ui::show(state.session, state.work_image);
-    show_title(state, "proposal: space keeps it, any other key: click the left, then the right hand");
-    if (ui::wait_key(state.session) != space_key) {
+    // The plain mode marks the frame itself, as it always has; the assisted
+    // mode marks a copy, so that the frame it measures is never drawn on.
+    cv::Mat& marked = state.options.assist ? state.shown : state.work_image;
+    if (state.options.assist) state.work_image.copyTo(state.shown);
+    cv::circle(marked, state.left_hand, 5, green, cv::FILLED, cv::LINE_8);
+    cv::circle(marked, state.right_hand, 5, red, cv::FILLED, cv::LINE_8);
+    ui::show(state.session, marked);
+    if (!proposal_kept(state)) {
         show_title(state, "click the left, then the right hand, a key after each");
         place_hands_by_mouse(state);
     }

@@ -21,6 +21,11 @@ bool display_available() {
     return true;
 }
 
+void declare_session_files(base::file_roles& files, const operator_options& options) {
+    if (!options.replay_file.empty()) base::add_input(files, "journal to replay", options.replay_file);
+    if (!options.record_file.empty()) base::add_output(files, "journal", options.record_file);
+}
+
 namespace {
 
 // An operator's click is on disk before it is acted on; a replayed one is

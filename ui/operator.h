@@ -5,6 +5,8 @@
 #include "ui/events.h"
 #include "ui/journal.h"
 
+#include "base/file_roles.h"
+
 #include <opencv2/core.hpp>
 
 #include <functional>
@@ -57,6 +59,9 @@ struct operator_session {
     int double_click_pending = 0;  // the double-click event just seen; see handle_mouse
     cv::Point double_click_at;
 };
+
+// Declares the journal to replay and the one to record, when named.
+void declare_session_files(base::file_roles& files, const operator_options& options);
 
 // True when a window can be opened (an X display is reachable).
 bool display_available();
