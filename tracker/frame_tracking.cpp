@@ -1,6 +1,7 @@
 #include "tracker/frame_tracking.h"
 
 #include "tracker/console.h"
+#include "tracker/list_proposals.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -71,14 +72,18 @@ frame_outcome track_frame_assisted(lumeo_state& state) {
     const skin_search right = skin_centroid(state.ycrcb_image, state.model, state.right_hand,
                                             left_rows[0], left_rows[1], left_cols[0], left_cols[1]);
 
-    show_assisted(state, left.point, right.point);
+    // Positions read from a file take the place of the skin search's.
+    const cv::Point left_proposal = file_proposal(state, state.frame_index, true).value_or(left.point);
+    const cv::Point right_proposal = file_proposal(state, state.frame_index, false).value_or(right.point);
+
+    show_assisted(state, left_proposal, right_proposal);
     const frame_outcome outcome = wait_for_corrections(state, [&] {
-        show_assisted(state, state.left_correction.value_or(left.point),
-                      state.right_correction.value_or(right.point));
+        show_assisted(state, state.left_correction.value_or(left_proposal),
+                      state.right_correction.value_or(right_proposal));
     });
     if (outcome == frame_outcome::undo) return outcome;
-    state.left_hand = state.left_correction.value_or(left.point);
-    state.right_hand = state.right_correction.value_or(right.point);
+    state.left_hand = state.left_correction.value_or(left_proposal);
+    state.right_hand = state.right_correction.value_or(right_proposal);
     correct_filter(state.kalman_left, state.measurement, state.left_hand);
     correct_filter(state.kalman_right, state.measurement, state.right_hand);
     return frame_outcome::accepted;

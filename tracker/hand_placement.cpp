@@ -1,6 +1,7 @@
 #include "tracker/hand_placement.h"
 
 #include "tracker/console.h"
+#include "tracker/list_proposals.h"
 #include "tracker/operator_input.h"
 #include "tracker/window_title.h"
 
@@ -27,7 +28,12 @@ void place_hands_by_mouse(lumeo_state& state) {
 }
 
 void propose_hands(lumeo_state& state) {
-    const auto proposal = pair_hands(hand_candidates(state.skin_mask));
+    auto proposal = pair_hands(hand_candidates(state.skin_mask));
+    // Hands read from a file replace the blobs' (both alone make a proposal).
+    const auto left = file_proposal(state, 0, true), right = file_proposal(state, 0, false);
+    if (left && right) proposal = hand_pair{*left, *right};
+    else if (proposal && left) proposal->left_hand = *left;
+    else if (proposal && right) proposal->right_hand = *right;
     if (!proposal) {
         // Nothing to keep: show the plain frame and let the operator click.
         ui::show(state.session, state.work_image);

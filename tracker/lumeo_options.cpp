@@ -91,6 +91,12 @@ std::optional<int> parse_lumeo_options(int argc, const char* const* argv, lumeo_
                             set(value);
                             pace_given = true;
                         });
+    command_line.option("--proposals", "FILE",
+                        "with --assist, propose the hands from FILE: CSV rows\n"
+                        "frame,hand,x,y,score, or a folder of OpenPose's\n"
+                        "*_keypoints.json; {} in FILE stands for each entry's\n"
+                        "name up to its first '.'",
+                        non_empty("--proposals", opts.tracking.proposals));
     command_line.option("--zoom", "N", "show the frames N times larger (default 1)",
                         whole_number("--zoom", 1, 16, opts.operator_options.zoom));
     command_line.flag("--csv", "also write <name>.csv beside each feature file: frame,\ntime and both hands in video pixels and pixels per second",
@@ -106,6 +112,8 @@ std::optional<int> parse_lumeo_options(int argc, const char* const* argv, lumeo_
 
     if (pace_given && !opts.tracking.assist)
         base::warn("lumeo", "--pace has no effect without --assist: the plain mode waits for a key in every frame");
+    if (!opts.tracking.proposals.empty() && (!opts.tracking.assist || !opts.skin_model_out.empty()))
+        return command_line.usage_failure("--proposals needs --assist");
     if (!opts.samples_file.empty() && opts.skin_model_out.empty())
         return command_line.usage_failure("--samples needs --make-skin-model OUT");
     return std::nullopt;

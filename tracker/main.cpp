@@ -4,6 +4,7 @@
 // positions and velocities to one feature file per video.
 #include "tracker/lumeo_options.h"
 #include "tracker/lumeo_state.h"
+#include "tracker/list_proposals.h"
 #include "tracker/skin_model_maker.h"
 #include "tracker/video_list.h"
 #include "tracker/video_run.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         base::add_input(files, "skin model", opts.skin_model_file);
         ui::declare_session_files(files, opts.operator_options);
         tracker::declare_list_files(files, state.folder, entries, opts.tracking.csv);
+        tracker::read_list_proposals(state, files, entries);
         base::refuse_overlaps(files);
 
         ui::operator_options& session_options = opts.operator_options;

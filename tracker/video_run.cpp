@@ -4,6 +4,7 @@
 #include "tracker/feature_output.h"
 #include "tracker/frame_tracking.h"
 #include "tracker/hand_placement.h"
+#include "tracker/list_proposals.h"
 #include "tracker/operator_input.h"
 
 #include "base/file_roles.h"
@@ -127,6 +128,7 @@ void run_video(lumeo_state& state, const std::string& entry) {
         return skip(state, "its feature file " + base::printable(feature_name) + " would replace the video itself");
     if (!open_video(state) || !create_outputs(state, feature_name)) return;
     ui::begin_video(state.session, entry);
+    begin_video_proposals(state, entry);
     state.lines.clear();
     state.history.clear();
     state.paused = false;
