@@ -11,8 +11,8 @@ void read_list_proposals(lumeo_state& state, base::file_roles& files, const std:
     if (pattern.empty()) return;
     const std::set<std::string> videos(entries.begin(), entries.end());
     if (pattern.find("{}") == std::string::npos && videos.size() > 1)
-        throw base::file_error("--proposals " + base::printable(pattern) + " holds one video's hands, but the list names " +
-                               std::to_string(videos.size()) +
+        throw base::file_error("--proposals " + base::printable(pattern) +
+                               " holds one video's hands, but the list names " + std::to_string(videos.size()) +
                                " videos; put {} in its name where each entry's name goes");
     for (const std::string& entry : entries) {
         if (state.proposals.count(entry)) continue;

@@ -26,7 +26,8 @@ std::string csv_error(const std::string& text) {
 }
 
 TEST(HandCsv, RowsGiveEachFrameItsHandsAsSeenInTheImage) {
-    const hand_proposals p = csv("frame,hand,x,y,score\r\n0,left,323.4,538.1,0.998\n0,right,10,20,0.5\n\n7,right,1,2,1\n");
+    const hand_proposals p =
+        csv("frame,hand,x,y,score\r\n0,left,323.4,538.1,0.998\n0,right,10,20,0.5\n\n7,right,1,2,1\n");
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p.at(0).left, cv::Point2d(323.4, 538.1));
     EXPECT_EQ(p.at(0).right, cv::Point2d(10, 20));

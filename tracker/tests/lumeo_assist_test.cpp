@@ -399,7 +399,9 @@ TEST_F(LumeoAssist, ProposalsFromAFileAreTakenAsCorrectionsWouldBe) {
         EXPECT_NE(read_file(dir / "j").find("# proposals "), std::string::npos);
 
         fs::remove(dir / "videos/take1.txt");
-        ASSERT_EQ(run(dir.path(), lumeo, {"--assist", "--proposals", proposals, "--replay", "j", "--no-record"}).status, 0);
+        const RunResult replayed =
+            run(dir.path(), lumeo, {"--assist", "--proposals", proposals, "--replay", "j", "--no-record"});
+        ASSERT_EQ(replayed.status, 0) << replayed.err;
         EXPECT_EQ(read_file(dir / "videos/take1.txt"), expected);
     }
 }
