@@ -2,12 +2,14 @@
 // Everything lumeo keeps between calls: the run-wide model, filters, operator
 // session and click store, and the images and files of the current video.
 #include "tracker/frame_source.h"
+#include "tracker/hand_proposals.h"
 #include "tracker/tracker.h"
 
 #include "base/output_file.h"
 #include "ui/operator.h"
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,9 @@ struct tracking_options {
     bool assist = false;
     int pace_ms = 200;
     bool csv = false;  // <name>.csv beside each feature file
+    // With assist: hand positions from this file (CSV) or folder (OpenPose),
+    // "{}" standing for each entry's name up to its first '.'.
+    std::string proposals;
 };
 
 // Everything a tracked frame changes, as it was before the frame: an undo
@@ -59,6 +64,10 @@ struct lumeo_state {
     bool paused = false;
 
     std::vector<skipped_video> skipped;
+    // The proposals of each list entry, read at start-up, and the current
+    // video's (none without --proposals).
+    std::map<std::string, hand_proposals> proposals;
+    const hand_proposals* video_proposals = nullptr;
 
     // The current video.
     std::string video_name;
