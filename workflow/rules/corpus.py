@@ -14,11 +14,12 @@ SCHEMA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "schemas
 # Characters that some program or list file of the workflow cannot carry in a
 # session name, with the reason given to the user.
 REFUSED = [
-    (lambda c: c.isspace() or not c.isprintable(), "blanks and control characters separate the fields of "
-     "the list files that quorral --list and korvid --pool read"),
-    (lambda c: c in '"\\', "quotes and backslashes end or escape the pattern of the session's list in the corpus MLF"),
-    (lambda c: c in "*?", "'*' and '?' are wildcards in the patterns of the corpus MLF"),
-    (lambda c: c in "{}", "braces mark wildcards in Snakemake's file names"),
+    (lambda c: c.isspace() or not c.isprintable(), "it holds a blank or a control character, which "
+     "separate the fields of the list files that quorral --list and korvid --pool read"),
+    (lambda c: c in '"\\', "it holds a double quote or a backslash, which end or escape the pattern of the "
+     "session's list in the corpus MLF"),
+    (lambda c: c in "*?", "it holds '*' or '?', wildcards in the patterns of the corpus MLF"),
+    (lambda c: c in "{}", "it holds a brace, which marks a wildcard in Snakemake's file names"),
 ]
 
 # Folders of the results that are not sessions.
@@ -42,7 +43,14 @@ def load_config(corpus):
     try:
         validate(settings, SCHEMA, set_default=True)
     except WorkflowError as e:
-        raise WorkflowError(f"{path}: {e}") from None
+        # The schema's own complaint, where it is, without the schema itself.
+        cause = e.__context__
+        if not hasattr(cause, "absolute_path"):
+            raise WorkflowError(f"{path}: {e}") from None
+        where = "".join(f"[{p}]" if isinstance(p, int) else f"{'.' if i else ''}{p}"
+                        for i, p in enumerate(cause.absolute_path))
+        raise WorkflowError(f"{path}: {where + ': ' if where else ''}{cause.message} "
+                            f"(the settings are described in {os.path.normpath(SCHEMA)})") from None
     return settings
 
 
@@ -51,7 +59,7 @@ def refusal(name):
     try:
         name.encode("utf-8")
     except UnicodeEncodeError:
-        return "the name is not UTF-8 text"
+        return "it is not UTF-8 text"
     for refused, reason in REFUSED:
         if any(refused(c) for c in name):
             return reason
@@ -63,10 +71,10 @@ def find_sessions(corpus, annotation):
     names stop the workflow here."""
     sessions = sorted(name for name in os.listdir(corpus)
                       if not name.startswith(".") and os.path.isfile(os.path.join(corpus, annotation.format(session=name))))
-    refused = [f"{os.path.join(corpus, name)!r}: a session folder's name cannot hold these characters: {why}"
+    refused = [f"{os.path.join(corpus, name)!r}: refused as a session name: {why}"
                for name in sessions if (why := refusal(name))]
-    refused += [f"{os.path.join(corpus, name)!r}: a session cannot be named {name!r}, which is a folder of the "
-                f"workflow's own in the results" for name in sessions if name in RESERVED]
+    refused += [f"{os.path.join(corpus, name)!r}: refused as a session name: the results hold a folder of "
+                f"that name for the whole corpus" for name in sessions if name in RESERVED]
     if refused:
         raise WorkflowError("\n".join(refused))
     if not sessions:
