@@ -151,7 +151,7 @@ cp corpus/vocabulary/right_a.wav corpus/vocabulary/right_b.wav
 smk -n --cores 2 > template.log 2>&1 || fail "changed template: dry run failed"
 expect_eq "$(job_sessions template.log)" "s01 s02 s03 s04 " "changed template: sessions"
 expect_eq "$(job_rules template.log)" \
-  "all corpus_evaluation corpus_sweep held_out_evaluation held_out_spotting report spotting tuned_thresholds " \
+  "all corpus_evaluation corpus_sweep held_out_evaluation held_out_spotting pool_list report spotting tuned_thresholds " \
   "changed template: rules"
 cp -p right_b.wav.saved corpus/vocabulary/right_b.wav
 
@@ -175,6 +175,20 @@ for f in $(session_outputs s01); do
 done
 grep -qF "\"*/$odd.lab\"" odd-results/corpus.mlf || fail "odd name: the corpus MLF has no list of the session"
 grep -qF "figures are <strong>in-sample</strong>" odd-results/report.html || fail "odd name: the report does not say in-sample"
+
+section "killed outright: the lock released as make corpus does, the interrupted job run again"
+odd_smk() { snakemake "$@" --snakefile "$root/workflow/Snakefile" --config corpus=odd bin="$bin" results=odd-results; }
+odd_smk --cores 1 -R report > killed.log 2>&1 &
+killed=$!
+for _ in $(seq 600); do grep -q "^rule report:" killed.log && break; sleep 0.1; done
+kill -KILL "$killed"; wait "$killed" 2>/dev/null
+[ -n "$(ls .snakemake/locks 2>/dev/null)" ] || fail "killed run: no lock left to release"
+odd_smk --cores 1 -n > locked.log 2>&1 && fail "killed run: the lock did not stop the next run"
+/usr/bin/python3 "$root/workflow/scripts/release_stale_lock.py" /usr/bin/python3 -m snakemake --unlock \
+  --snakefile "$root/workflow/Snakefile" --config corpus=odd bin="$bin" results=odd-results > release.log 2>&1 ||
+  fail "killed run: the lock not released: $(cat release.log)"
+odd_smk --cores 1 --rerun-incomplete > rerun.log 2>&1 || fail "killed run: the next run failed: $(tail -5 rerun.log)"
+grep -q '^rule report:' rerun.log || fail "killed run: the interrupted report not run again"
 
 section "the test cluster: up, its command's status passed on, gone afterwards"
 "$root/scripts/slurm-cluster" run bash -c 'echo "$SLURM_CONF"; sinfo -h -o %t; exit 3' > cluster.txt 2>&1
@@ -231,7 +245,7 @@ done < <(cd results && find . -type f ! -path '*/logs/*' ! -path './benchmarks/*
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s); logs of the runs:" >&2
-  for log in broken mended changed template odd slurm; do echo "== $log" >&2; tail -20 "$log.log" >&2; done
+  for log in broken mended changed template odd rerun slurm; do echo "== $log" >&2; tail -20 "$log.log" >&2; done
   exit 1
 fi
 echo "workflow: all checks passed"
