@@ -87,7 +87,8 @@ for f in s03/s03.lab s03/s03.mp4 s03/s03.evaluation.tsv report.html; do
   [ -e "results/$f" ] && fail "broken session: results/$f written"
 done
 [ -s results/s03/tracking/s03.txt ] || fail "broken session: s03's tracking does not depend on its TextGrid"
-errors=$(grep -A12 '^Error in rule' broken.log | grep -E '^ *output:')
+# The outputs of the failed jobs: each "Error in rule" block ends at a blank line.
+errors=$(awk '/^Error in rule/ { failed = 1 } failed && /^ *output:/ { print } /^$/ { failed = 0 }' broken.log)
 [ -n "$errors" ] || fail "broken session: no failed job named"
 # Failed: s03's jobs, and corpus jobs that read every TextGrid (the corpus MLF).
 echo "$errors" | grep -q 's03/' || fail "broken session: no job of s03 failed"
@@ -122,6 +123,16 @@ for text in "Held-out sessions with the swept thresholds" "held out and evaluate
   grep -qF "$text" results/report.html || fail "report: no '$text'"
 done
 grep -qF "in-sample" results/report.html && fail "report: figures called in-sample despite the split"
+# quorral's count of gestures cut or dropped, as it words it alone and with --list.
+mkdir -p fills/s01/logs fills/s02/logs
+for s in s01 s02; do cp "results/$s/$s.evaluation.tsv" "fills/$s/"; done
+printf 'quorral: warning: 12 fill intervals cut or dropped\n  "wave" 0.4-1.5 s: cut to 0.4-1.0 s\n' > fills/s01/logs/labels.log
+echo "quorral: s02: warning: 1 fill interval cut or dropped" > fills/s02/logs/labels.log
+/usr/bin/python3 "$root/workflow/scripts/report.py" --results fills --sweep results/sweep.tsv --best results/sweep.txt \
+  --corpus results/evaluation.tsv --curves fills/sweep.png --vocabulary corpus/vocabulary/vocabulary.txt \
+  --tolerance 0.5 -o fills/report.html -- s01 s02 || fail "fill counts: report.py failed"
+expect_eq "$(grep -o 'overlap a word in the labels: [0-9]*' fills/report.html | tr '\n' ' ')" \
+  "overlap a word in the labels: 12 overlap a word in the labels: 1 " "report: gestures cut or dropped per session"
 
 section "the pooled sweep equals a sweep over the sessions' sums put end to end"
 concat="$root/workflow/tests/concatenated_sweep.py"
@@ -178,12 +189,15 @@ grep -qF "figures are <strong>in-sample</strong>" odd-results/report.html || fai
 
 section "killed outright: the lock released as make corpus does, the interrupted job run again"
 odd_smk() { snakemake "$@" --snakefile "$root/workflow/Snakefile" --config corpus=odd bin="$bin" results=odd-results; }
-odd_smk --cores 1 -R report > killed.log 2>&1 &
+# Started as a plain command, so that $! is Snakemake itself.
+/usr/bin/python3 -m snakemake --cores 1 -R report --snakefile "$root/workflow/Snakefile" \
+  --config corpus=odd bin="$bin" results=odd-results > killed.log 2>&1 &
 killed=$!
 for _ in $(seq 600); do grep -q "^rule report:" killed.log && break; sleep 0.1; done
 kill -KILL "$killed"; wait "$killed" 2>/dev/null
 [ -n "$(ls .snakemake/locks 2>/dev/null)" ] || fail "killed run: no lock left to release"
-odd_smk --cores 1 -n > locked.log 2>&1 && fail "killed run: the lock did not stop the next run"
+odd_smk --cores 1 > locked.log 2>&1 && fail "killed run: the lock did not stop the next run"
+grep -q "Directory cannot be locked" locked.log || fail "killed run: the next run stopped, but not by the lock"
 /usr/bin/python3 "$root/workflow/scripts/release_stale_lock.py" /usr/bin/python3 -m snakemake --unlock \
   --snakefile "$root/workflow/Snakefile" --config corpus=odd bin="$bin" results=odd-results > release.log 2>&1 ||
   fail "killed run: the lock not released: $(cat release.log)"
