@@ -28,11 +28,14 @@ bench: build
 	scripts/bench $(BUILD_DIR)
 
 # The corpus workflow on the demo corpus in corpus/ (made when missing, never
-# rewritten), on this machine with all cores; results in results/.
+# rewritten), on this machine with all cores; results in results/. After a
+# killed run, the lock it left is released (unless a run is still going) and
+# the jobs it interrupted run again.
 SNAKEMAKE ?= /usr/bin/python3 -m snakemake
 corpus: build
 	scripts/corpus-demo $(BUILD_DIR) corpus
-	$(SNAKEMAKE) --cores all --config bin=$(BUILD_DIR)/bin
+	/usr/bin/python3 workflow/scripts/release_stale_lock.py $(SNAKEMAKE) --unlock --config bin=$(BUILD_DIR)/bin
+	$(SNAKEMAKE) --cores all --rerun-incomplete --config bin=$(BUILD_DIR)/bin
 
 test-sanitize: bootstrap
 	@$(QUIET_CMAKE) -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKIT_SANITIZE=ON --log-level=WARNING

@@ -108,7 +108,7 @@ print(f"speed-up of the whole run with -j 2: {speed_up('-j 1', 1):.2f} over -j 1
 print(f"jobs at once with -j 2: {median(lambda r: r['-j 2 jobs'] / r['-j 2'][0]):.2f} on average; each job took "
       f"{median(lambda r: r['-j 2 jobs'] / r['-j 1 jobs']):.2f} times its -j 1 time, sharing the cores it has to itself at -j 1")
 PY
-echo "corpus rules after them (lists, corpus MLF, pooled evaluation and sweep, report): ${corpus_rules} s"
+echo "corpus rules after them (lists, corpus MLF, pooled evaluation and sweep, the held-out session, report): ${corpus_rules} s"
 
 echo "cost per rule (the -j 1 run; seconds per session, peak memory):"
 /usr/bin/python3 - results-j1/benchmarks results-j2/benchmarks <<'PY'

@@ -20,14 +20,14 @@ def relative(path, out):
 
 def split(args):
     if "--" not in args:
-        sys.exit(__doc__.strip())
+        sys.exit((__doc__ or "see the script's text").strip())
     i = args.index("--")
     return args[:i], args[i + 1:]
 
 
 def main():
     if len(sys.argv) < 3:
-        sys.exit(__doc__.strip())
+        sys.exit((__doc__ or "see the script's text").strip())
     kind, out, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
     before, after = split(rest)
     if kind == "labels" and len(before) >= 2 and len(before) - 2 == len(after):
@@ -36,9 +36,20 @@ def main():
     elif kind == "pool" and len(before) == len(after):
         lines = [f"{relative(s, out)} {relative(r, out)}" for s, r in zip(before, after)]
     else:
-        sys.exit(__doc__.strip())
+        sys.exit((__doc__ or "see the script's text").strip())
     write_text(out, "".join(line + "\n" for line in lines))
 
 
+def job_arguments(job):
+    """The command line of the corpus_list or pool_list job."""
+    if job.rule == "corpus_list":
+        return ["corpus_lists.py", "labels", job.output[0], *job.params.tiers, *job.params.sessions, "--", *job.input]
+    return ["corpus_lists.py", "pool", job.output[0], *job.input.scores, "--", *job.input.references]
+
+
 if __name__ == "__main__":
-    main()
+    if "snakemake" in globals():
+        from snakemake_job import run_job
+        run_job(main, job_arguments(snakemake), snakemake.log[0])  # noqa: F821
+    else:
+        main()

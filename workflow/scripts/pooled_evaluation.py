@@ -60,9 +60,13 @@ def pooled_table(tables):
 
 def main():
     if len(sys.argv) < 3:
-        sys.exit(__doc__.strip())
+        sys.exit((__doc__ or "see the script's text").strip())
     write_text(sys.argv[1], pooled_table([read_table(p) for p in sys.argv[2:]]))
 
 
 if __name__ == "__main__":
-    main()
+    if "snakemake" in globals():
+        from snakemake_job import run_job
+        run_job(main, ["pooled_evaluation.py", snakemake.output[0], *snakemake.input], snakemake.log[0])  # noqa: F821
+    else:
+        main()
