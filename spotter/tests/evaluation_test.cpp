@@ -270,7 +270,7 @@ TEST(Sweep, NeverChoosesAThresholdAtWhichARunOutlastsTwiceTheLongestTemplate) {
     for (int w = 0; w < 40; ++w) sums.values.push_back(w >= 20 && w < 35 ? 50 : 100);
     sums.values[9] = 10, sums.values[10] = 5, sums.values[11] = 10;
     const std::vector<std::vector<reference_interval>> reference = {
-        {{at(0.5), at(0.6)}, {at(1.0), at(1.1)}}};
+        {{double(at(0.5)), double(at(0.6))}, {double(at(1.0)), double(at(1.1))}}};
     const std::vector<std::uint64_t> times = window_times(sums.windows, 100000);
     const std::vector<std::uint64_t> longest = {1000000};
 

@@ -41,10 +41,15 @@ std::string user_htk(int width, const std::vector<float>& values, std::int32_t p
     return htk_bytes(h, values);
 }
 
+// GCC 12 warns falsely about the unwinding of the case table's vectors
+// (-Wmaybe-uninitialized on a partly built aggregate array).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST(FrameInput, KindsOfInput) {
     const std::string lumeo_line1 = "10 20 0.5 -0.5 110 120 1 1\n";
     const std::string lumeo_line2 = "11 21 0.5 -0.5 111 119 1 1\n";
-    const std::vector<input_case> cases = {
+    const frame_options none;
+    const input_case cases[] = {
         {"lumeo file, both positions", lumeo_line1 + lumeo_line2 + lumeo_line1, {{0, 1, 4, 5}, true},
          {{10, 20, 110, 120}, {11, 21, 111, 119}, {10, 20, 110, 120}}, 400000, ""},
         {"lumeo file, every value", lumeo_line1 + lumeo_line2 + lumeo_line1, {{}, true},
@@ -58,11 +63,11 @@ TEST(FrameInput, KindsOfInput) {
          {{3}, {6}}, 400000, ""},
         {"lumeo file with a short line", lumeo_line1 + "1 2 3 4 5 6 7\n", {{}, true},
          {}, 0, "speech.txt:2: 7 values, but each frame must hold 8"},
-        {"CSV with a line longer than the first", "1,2\n3,4\n5,6,7\n", {},
+        {"CSV with a line longer than the first", "1,2\n3,4\n5,6,7\n", none,
          {}, 0, "speech.txt:3: 3 values, but line 1 holds 2"},
-        {"a word that is not a number", "1 2\n3 x\n", {}, {}, 0, "speech.txt:2: 'x' is not a number"},
+        {"a word that is not a number", "1 2\n3 x\n", none, {}, 0, "speech.txt:2: 'x' is not a number"},
         {"a column beyond the frames", "1 2\n3 4\n", {{2}, false}, {}, 0, "frames hold 2 values; column 3"},
-        {"HTK USER cut short", user_htk(2, {1, 2, 3, 4, 5, 6}).substr(0, 12 + 20), {}, {}, 0,
+        {"HTK USER cut short", user_htk(2, {1, 2, 3, 4, 5, 6}).substr(0, 12 + 20), none, {}, 0,
          "header announces 3 frames of 8 bytes but the file holds only 2"},
     };
     for (const input_case& c : cases) {
@@ -89,6 +94,7 @@ TEST(FrameInput, KindsOfInput) {
                     << "frame " << f << " value " << k;
     }
 }
+#pragma GCC diagnostic pop
 
 // The specified run's frames written as text and read with their twelve
 // columns give the very result the literal spotter finds in the HTK files.
