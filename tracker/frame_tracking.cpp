@@ -2,6 +2,7 @@
 
 #include "tracker/console.h"
 #include "tracker/hand_placement.h"
+#include "tracker/simulated_annotator.h"
 #include "tracker/window_title.h"
 
 #include <opencv2/imgproc.hpp>
@@ -30,6 +31,31 @@ void show_assisted(lumeo_state& state, cv::Point left, cv::Point right) {
     cv::circle(state.shown, right, 5, red, cv::FILLED, cv::LINE_8);
     draw_name(state.shown, state.video_name);
     ui::show(state.session, state.shown);
+}
+
+// Both hands searched alike, each in the fixed window around its own last
+// position.
+found_hands search_windows(lumeo_state& state) {
+    found_hands found;
+    const cv::Point last[2] = {state.left_hand, state.right_hand};
+    cv::KalmanFilter* filters[2] = {&state.kalman_left, &state.kalman_right};
+    for (int h = 0; h < 2; ++h) {
+        filters[h]->predict();
+        const skin_search s = skin_centroid(state.ycrcb_image, state.model, last[h], left_rows[0], left_rows[1],
+                                            left_cols[0], left_cols[1]);
+        found.point[h] = s.point;
+        found.count[h] = s.count;
+    }
+    return found;
+}
+
+// Both hands among the skin blobs, near their predicted positions.
+found_hands find_blobs_hands(lumeo_state& state) {
+    const cv::Mat& left = state.kalman_left.predict();
+    const cv::Mat& right = state.kalman_right.predict();
+    return find_hands(state.finder, state.work_image, state.ycrcb_image,
+                      {cv::Point2f(left.at<float>(0), left.at<float>(1)),
+                       cv::Point2f(right.at<float>(0), right.at<float>(1))});
 }
 
 }  // namespace
@@ -68,14 +94,9 @@ frame_outcome track_frame(lumeo_state& state) {
 frame_outcome track_frame_assisted(lumeo_state& state) {
     convert_colour(state.work_image, state.ycrcb_image);
 
-    // Both hands are searched alike, each around its own last position.
-    state.kalman_left.predict();
-    const skin_search left = skin_centroid(state.ycrcb_image, state.model, state.left_hand,
-                                           left_rows[0], left_rows[1], left_cols[0], left_cols[1]);
-    say(std::to_string(left.count) + "\n");
-    state.kalman_right.predict();
-    const skin_search right = skin_centroid(state.ycrcb_image, state.model, state.right_hand,
-                                            left_rows[0], left_rows[1], left_cols[0], left_cols[1]);
+    const found_hands found = state.options.blobs ? find_blobs_hands(state) : search_windows(state);
+    say(std::to_string(found.count[0]) + "\n");
+    const skin_search left{found.count[0], found.point[0]}, right{found.count[1], found.point[1]};
 
     want_clicks(state);
     state.left_correction.reset();
@@ -83,6 +104,7 @@ frame_outcome track_frame_assisted(lumeo_state& state) {
     bool corrected = false;
     const int pace = state.options.pace_ms;
     show_assisted(state, left.point, right.point);
+    annotate_frame(state, left.point, right.point);
     for (;;) {
         show_title(state, "");
         // After a click the frame waits for a key, as the plain mode does.
@@ -106,6 +128,9 @@ frame_outcome track_frame_assisted(lumeo_state& state) {
     }
     state.left_hand = state.left_correction.value_or(left.point);
     state.right_hand = state.right_correction.value_or(right.point);
+    if (state.options.blobs)
+        settle_hands(state.finder, state.frame_index, state.ycrcb_image, found, {state.left_hand, state.right_hand},
+                     {state.left_correction.has_value(), state.right_correction.has_value()});
     correct_filter(state.kalman_left, state.measurement, state.left_hand);
     correct_filter(state.kalman_right, state.measurement, state.right_hand);
     return frame_outcome::accepted;

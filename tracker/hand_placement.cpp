@@ -1,6 +1,7 @@
 #include "tracker/hand_placement.h"
 
 #include "tracker/console.h"
+#include "tracker/simulated_annotator.h"
 #include "tracker/window_title.h"
 
 #include <opencv2/imgproc.hpp>
@@ -43,11 +44,14 @@ void place_hands_by_mouse(lumeo_state& state) {
 }
 
 void propose_hands(lumeo_state& state) {
-    const auto proposal = pair_hands(hand_candidates(state.skin_mask));
+    const auto proposal = state.options.blobs
+                              ? std::optional(propose_from_blobs(state.finder, state.work_image, state.ycrcb_image))
+                              : pair_hands(hand_candidates(state.skin_mask));
     if (!proposal) {
         // Nothing to keep: show the plain frame and let the operator click.
         ui::show(state.session, state.work_image);
         show_title(state, "no proposal: click the left, then the right hand, a key after each");
+        annotate_placement(state);
         place_hands_by_mouse(state);
         return;
     }
@@ -57,6 +61,7 @@ void propose_hands(lumeo_state& state) {
     cv::circle(state.work_image, state.right_hand, 5, red, cv::FILLED, cv::LINE_8);
     ui::show(state.session, state.work_image);
     show_title(state, "proposal: space keeps it, any other key: click the left, then the right hand");
+    annotate_proposal(state);
     if (ui::wait_key(state.session) != space_key) {
         show_title(state, "click the left, then the right hand, a key after each");
         place_hands_by_mouse(state);

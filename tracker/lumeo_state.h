@@ -2,6 +2,8 @@
 // Everything lumeo keeps between calls: the run-wide model, filters, operator
 // session and click store, and the images and files of the current video.
 #include "tracker/frame_source.h"
+#include "tracker/hand_finder.h"
+#include "tracker/reference_tracks.h"
 #include "tracker/tracker.h"
 
 #include "base/output_file.h"
@@ -27,6 +29,9 @@ struct tracking_options {
     bool assist = false;
     int pace_ms = 200;
     bool csv = false;  // <name>.csv beside each feature file
+    // With assist: hands found among the skin blobs around their predicted
+    // positions (tracker/hand_finder.h) instead of the fixed search windows.
+    bool blobs = false;
 };
 
 // Everything a tracked frame changes, as it was before the frame: an undo
@@ -59,6 +64,8 @@ struct lumeo_state {
     bool paused = false;
 
     std::vector<skipped_video> skipped;
+    annotator_setup annotator;
+    hand_finder finder;  // with options.blobs
 
     // The current video.
     std::string video_name;

@@ -3,6 +3,7 @@
 // skin search, the operator only correcting), and writes their smoothed
 // positions and velocities to one feature file per video.
 #include "tracker/lumeo_state.h"
+#include "tracker/real_footage_options.h"
 #include "tracker/video_run.h"
 #include "tracker/skin_samples.h"
 
@@ -31,6 +32,7 @@ struct options {
     bool pace_given = false;
     std::string skin_model_out;  // --make-skin-model
     std::string samples_file;
+    tracker::real_footage_options real_footage;
 };
 
 const char* const description =
@@ -187,11 +189,14 @@ int main(int argc, char** argv) {
                         non_empty("--make-skin-model", opts.skin_model_out));
     command_line.option("--samples", "FILE", "rectangles of skin for --make-skin-model",
                         non_empty("--samples", opts.samples_file));
+    tracker::declare_real_footage_options(command_line, opts.real_footage);
     command_line.epilogue(epilogue);
     if (const auto status = command_line.parse(argc, argv)) return *status;
     if (opts.no_record && !opts.operator_options.record_file.empty())
         return command_line.usage_failure("--record and --no-record exclude each other");
 
+    if (const auto problem = tracker::real_footage_usage_problem(opts.real_footage, opts.tracking.assist))
+        return command_line.usage_failure(*problem);
     if (opts.pace_given && !opts.tracking.assist)
         base::warn("lumeo", "--pace has no effect without --assist: the plain mode waits for a key in every frame");
     if (!opts.samples_file.empty() && opts.skin_model_out.empty())
@@ -199,7 +204,9 @@ int main(int argc, char** argv) {
 
     try {
         if (!opts.skin_model_out.empty()) return make_skin_model(opts);
-        if (opts.operator_options.replay_file.empty() && !ui::display_available())
+        // The simulated annotator gives every event itself.
+        if (opts.operator_options.replay_file.empty() && opts.real_footage.reference_file.empty() &&
+            !ui::display_available())
             throw std::runtime_error("no display for the window \"Test\"; use --replay FILE to run without one");
 
         // Decoding fills one core and tracking the other; OpenCV's own worker
@@ -215,6 +222,7 @@ int main(int argc, char** argv) {
         base::add_input(files, "video list", list);
         base::add_input(files, "skin model", opts.skin_model_file);
         declare_journals(files, opts.operator_options);
+        tracker::apply_real_footage_options(opts.real_footage, state, files);
         tracker::declare_list_files(files, state.folder, entries, opts.tracking.csv);
         base::refuse_overlaps(files);
 

@@ -4,6 +4,7 @@
 #include "tracker/feature_output.h"
 #include "tracker/frame_tracking.h"
 #include "tracker/hand_placement.h"
+#include "tracker/simulated_annotator.h"
 #include "tracker/window_title.h"
 
 #include "base/file_roles.h"
@@ -136,7 +137,9 @@ void run_video(lumeo_state& state, const std::string& entry) {
     build_skin_mask(state.ycrcb_image, state.model, state.skin_mask);
     ui::show(state.session, state.skin_mask);
     show_title(state, "skin mask: any key goes on");
+    annotate_key(state);
     ui::wait_key(state.session);
+    if (state.options.blobs) start_video(state.finder, state.work_image);
 
     propose_hands(state);
     reset_filter(state.kalman_left, state.left_hand);
@@ -165,6 +168,7 @@ void run_video(lumeo_state& state, const std::string& entry) {
     // not at the key that closes the video.
     finish_outputs(state);
     show_title(state, "end of the video: any key goes on");
+    annotate_key(state);
     ui::wait_key(state.session);
     close_frames(state.frames);
 }
