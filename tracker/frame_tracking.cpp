@@ -49,6 +49,11 @@ found_hands search_windows(lumeo_state& state) {
     return found;
 }
 
+void anchor_filter(cv::KalmanFilter& filter, cv::Point hand) {
+    filter.statePost.at<float>(0) = static_cast<float>(hand.x);
+    filter.statePost.at<float>(1) = static_cast<float>(hand.y);
+}
+
 // Both hands among the skin blobs, near their predicted positions.
 found_hands find_blobs_hands(lumeo_state& state) {
     const cv::Mat& left = state.kalman_left.predict();
@@ -133,6 +138,12 @@ frame_outcome track_frame_assisted(lumeo_state& state) {
                      {state.left_correction.has_value(), state.right_correction.has_value()});
     correct_filter(state.kalman_left, state.measurement, state.left_hand);
     correct_filter(state.kalman_right, state.measurement, state.right_hand);
+    // With --blobs a corrected hand is where the operator put it: the filter
+    // starts again from there rather than smoothing the jump.
+    if (state.options.blobs) {
+        if (state.left_correction) anchor_filter(state.kalman_left, state.left_hand);
+        if (state.right_correction) anchor_filter(state.kalman_right, state.right_hand);
+    }
     return frame_outcome::accepted;
 }
 

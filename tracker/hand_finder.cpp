@@ -63,14 +63,20 @@ void detect_faces(hand_finder& finder, const cv::Mat& work_image) {
 
 void build_mask(hand_finder& finder, const cv::Mat& ycrcb_image) {
     if (finder.table_stale) rebuild_table(finder);
-    finder.mask.create(ycrcb_image.size(), CV_8UC1);
+    const int scale = finder.scale;
+    finder.mask.create(ycrcb_image.rows / scale, ycrcb_image.cols / scale, CV_8UC1);
     const unsigned char* table = finder.table.data();
-    for (int row = 0; row < ycrcb_image.rows; ++row) {
-        const unsigned char* in = ycrcb_image.ptr<unsigned char>(row);
+    for (int row = 0; row < finder.mask.rows; ++row) {
+        const unsigned char* in = ycrcb_image.ptr<unsigned char>(row * scale);
         unsigned char* out = finder.mask.ptr<unsigned char>(row);
-        for (int col = 0; col < ycrcb_image.cols; ++col) out[col] = table[in[3 * col + 1] * 256 + in[3 * col + 2]];
+        for (int col = 0; col < finder.mask.cols; ++col) {
+            const unsigned char* pixel = in + 3 * scale * col;
+            out[col] = pixel[0] < least_luma ? 0 : table[pixel[1] * 256 + pixel[2]];
+        }
     }
-    for (const cv::Rect& face : finder.faces) finder.mask(face).setTo(0);
+    const cv::Rect grid(0, 0, finder.mask.cols, finder.mask.rows);
+    for (const cv::Rect& face : finder.faces)
+        finder.mask(cv::Rect(face.x / scale, face.y / scale, face.width / scale, face.height / scale) & grid).setTo(0);
     // Specks of background that pass the skin test are no hands.
     cv::morphologyEx(finder.mask, finder.mask, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
 }
@@ -166,7 +172,42 @@ struct measure {
     bool valid = false;
 };
 
+measure rough_measure(const hand_finder& finder, const blob& b, cv::Point2d predicted);
+
+// The middle of the palm: of the blob's part around `seed`, holes closed,
+// the points deepest inside it (fingers and a wrist are narrower than a
+// palm), which marks the palm whatever the fingers do.
+cv::Point2d palm_centre(const hand_finder& finder, const blob& b, cv::Point2d seed) {
+    const int reach = static_cast<int>(0.75 * finder.hand_side);
+    const cv::Rect window = cv::Rect(cvRound(seed.x) - reach, cvRound(seed.y) - reach, 2 * reach + 1, 2 * reach + 1) & b.box;
+    if (window.area() == 0) return seed;
+    cv::Mat part = finder.labels(window) == b.label, depth;
+    cv::morphologyEx(part, part, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
+    cv::copyMakeBorder(part, part, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
+    cv::distanceTransform(part, depth, cv::DIST_L2, 3);
+    double deepest = 0;
+    cv::minMaxLoc(depth, nullptr, &deepest);
+    if (deepest <= 0) return seed;
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < depth.rows; ++y) {
+        const float* d = depth.ptr<float>(y);
+        for (int x = 0; x < depth.cols; ++x)
+            if (d[x] >= 0.85 * deepest) {
+                sx += x;
+                sy += y;
+                n += 1;
+            }
+    }
+    return {window.x - 1 + sx / n, window.y - 1 + sy / n};
+}
+
 measure measure_in(const hand_finder& finder, const blob& b, cv::Point2d predicted) {
+    measure m = rough_measure(finder, b, predicted);
+    if (m.valid) m.point = palm_centre(finder, b, m.point);
+    return m;
+}
+
+measure rough_measure(const hand_finder& finder, const blob& b, cv::Point2d predicted) {
     const double side = finder.hand_side;
     if (b.box.width <= 1.5 * side && b.box.height <= 1.5 * side) return {b.centroid, b.area, true};
     if (const auto end = hand_end(finder, b, predicted)) {
@@ -188,7 +229,7 @@ measure measure_in(const hand_finder& finder, const blob& b, cv::Point2d predict
 double gate_of(const hand_finder& finder, int hand) {
     const int lost = finder.tracks[hand].lost_frames;
     if (lost >= refind_after) return std::numeric_limits<double>::infinity();
-    return finder.hand_side * (1.5 + lost);
+    return finder.hand_side * (0.75 + 0.75 * lost);
 }
 
 struct choice {
@@ -196,8 +237,16 @@ struct choice {
     measure at;
 };
 
-cv::Point to_point(cv::Point2d p, cv::Size size) {
-    return {std::clamp(cvRound(p.x), 0, size.width - 1), std::clamp(cvRound(p.y), 0, size.height - 1)};
+// Grid pixels to the middle of their cell in the half-size image.
+cv::Point to_image(const hand_finder& finder, cv::Point2d p, cv::Size size) {
+    const double s = finder.scale, centre = (s - 1) / 2;
+    return {std::clamp(cvRound(p.x * s + centre), 0, size.width - 1),
+            std::clamp(cvRound(p.y * s + centre), 0, size.height - 1)};
+}
+
+cv::Point2d to_grid(const hand_finder& finder, cv::Point2d p, cv::Size grid) {
+    const double s = finder.scale, centre = (s - 1) / 2;
+    return {std::clamp((p.x - centre) / s, 0.0, grid.width - 1.0), std::clamp((p.y - centre) / s, 0.0, grid.height - 1.0)};
 }
 
 }  // namespace
@@ -225,9 +274,12 @@ void open_hand_finder(hand_finder& finder, const skin_model& model, const std::s
 
 void rebuild_table(hand_finder& finder) {
     finder.table.resize(256 * 256);
+    skin_model wide = finder.model;
+    wide.covariance[0] = std::max(wide.covariance[0], least_variance);
+    wide.covariance[3] = std::max(wide.covariance[3], least_variance);
     for (int c1 = 0; c1 < 256; ++c1)
         for (int c2 = 0; c2 < 256; ++c2)
-            finder.table[c1 * 256 + c2] = chroma_distance(finder.model, c1, c2) < blob_skin_gate ? 255 : 0;
+            finder.table[c1 * 256 + c2] = chroma_distance(wide, c1, c2) < blob_skin_gate ? 255 : 0;
     finder.table_stale = false;
 }
 
@@ -236,9 +288,12 @@ bool table_says_skin(const hand_finder& finder, const cv::Vec3b& pixel) {
 }
 
 void start_video(hand_finder& finder, const cv::Mat& work_image) {
-    finder.hand_side = std::max(6.0f, std::min(work_image.cols, work_image.rows) / 6.0f);
+    const int shorter = std::min(work_image.cols, work_image.rows);
+    finder.scale = std::max(1, shorter / 180);
+    finder.hand_side = std::max(6.0f, shorter / finder.scale / 4.5f);
     finder.tracks = {};
     finder.flags.clear();
+    finder.labels.release();
     finder.faces.clear();
     finder.frames_to_face = 0;
 }
@@ -256,9 +311,9 @@ hand_pair propose_from_blobs(hand_finder& finder, const cv::Mat& work_image, con
     std::stable_sort(hands.begin(), hands.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     const cv::Size size = work_image.size();
     if (hands.empty()) return {cv::Point(size.width / 4, size.height / 2), cv::Point(3 * size.width / 4, size.height / 2)};
-    const cv::Point first = to_point(hands[0].second, size);
+    const cv::Point first = to_image(finder, hands[0].second, size);
     if (hands.size() == 1) return {first, first};
-    const cv::Point second = to_point(hands[1].second, size);
+    const cv::Point second = to_image(finder, hands[1].second, size);
     return first.x <= second.x ? hand_pair{first, second} : hand_pair{second, first};
 }
 
@@ -267,10 +322,9 @@ found_hands find_hands(hand_finder& finder, const cv::Mat& work_image, const cv:
     detect_faces(finder, work_image);
     build_mask(finder, ycrcb_image);
     const frame_blobs blobs = find_blobs(finder);
-    const cv::Size size = work_image.size();
+    const cv::Size size = finder.mask.size();
     std::array<cv::Point2d, 2> p;
-    for (int h = 0; h < 2; ++h)
-        p[h] = {std::clamp<double>(predicted[h].x, 0, size.width - 1), std::clamp<double>(predicted[h].y, 0, size.height - 1)};
+    for (int h = 0; h < 2; ++h) p[h] = to_grid(finder, predicted[h], size);
 
     // Each hand's candidates: its measure in every blob it may take.
     std::array<std::vector<choice>, 2> options;
@@ -280,7 +334,8 @@ found_hands find_hands(hand_finder& finder, const cv::Mat& work_image, const cv:
             const blob& b = blobs.all[i];
             // After a loss only a hand-sized blob (or an arm) is taken.
             if (refinding && !hand_sized(finder, b) && !hand_end(finder, b, p[h])) continue;
-            const measure m = measure_in(finder, b, p[h]);
+            measure m = measure_in(finder, b, p[h] - finder.tracks[h].offset);
+            m.point += finder.tracks[h].offset;
             if (m.valid && cv::norm(m.point - p[h]) <= gate_of(finder, h)) options[h].push_back({int(i), m});
         }
         options[h].push_back({});  // no blob
@@ -320,12 +375,12 @@ found_hands find_hands(hand_finder& finder, const cv::Mat& work_image, const cv:
     for (int h = 0; h < 2; ++h) {
         const choice& c = chosen[h];
         if (c.blob < 0) {
-            found.point[h] = to_point(p[h], size);
+            found.point[h] = to_image(finder, p[h], work_image.size());
             found.flagged[h] = true;
             ++finder.tracks[h].lost_frames;
             continue;
         }
-        found.point[h] = to_point(c.at.point, size);
+        found.point[h] = to_image(finder, c.at.point, work_image.size());
         found.count[h] = c.at.count;
         const bool jumped = cv::norm(c.at.point - p[h]) > side;
         found.flagged[h] = jumped || shared || finder.tracks[h].lost_frames > 0;
@@ -341,7 +396,7 @@ namespace {
 // deviations of the loaded model and the variances within a band around
 // its own, so background next to a hand cannot pull the model away.
 void adapt_model(hand_finder& finder, const cv::Mat& ycrcb_image, cv::Point at, double rate) {
-    const int half = std::max(2, static_cast<int>(finder.hand_side / 6));
+    const int half = std::max(2, static_cast<int>(finder.hand_side * finder.scale / 6));
     const cv::Rect box = cv::Rect(at.x - half, at.y - half, 2 * half + 1, 2 * half + 1) &
                          cv::Rect(0, 0, ycrcb_image.cols, ycrcb_image.rows);
     double n = 0, s1 = 0, s2 = 0, s11 = 0, s22 = 0;
@@ -374,7 +429,42 @@ void adapt_model(hand_finder& finder, const cv::Mat& ycrcb_image, cv::Point at, 
     finder.table_stale = true;
 }
 
+// The operator's point minus the finder's measure of the blob under it
+// (or next to it), when that blob is there and the two are within half a
+// hand; otherwise no offset.
+cv::Point2d offset_at(const hand_finder& finder, cv::Point taken) {
+    if (finder.labels.empty()) return {};
+    const cv::Point2d at = to_grid(finder, taken, finder.labels.size());
+    const int half = static_cast<int>(finder.hand_side / 2);
+    const cv::Rect near = cv::Rect(cvRound(at.x) - half, cvRound(at.y) - half, 2 * half + 1, 2 * half + 1) &
+                          cv::Rect(0, 0, finder.labels.cols, finder.labels.rows);
+    int label = 0;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int y = near.y; y < near.y + near.height; ++y)
+        for (int x = near.x; x < near.x + near.width; ++x) {
+            const int l = finder.labels.at<int>(y, x);
+            const double d = std::hypot(x - at.x, y - at.y);
+            if (l != 0 && d < nearest) {
+                nearest = d;
+                label = l;
+            }
+        }
+    if (label == 0) return {};
+    const int* s = finder.stats.ptr<int>(label);
+    const blob b{label, cv::Rect(s[0], s[1], s[2], s[3]), s[cv::CC_STAT_AREA],
+                 cv::Point2d(finder.centroids.at<double>(label, 0), finder.centroids.at<double>(label, 1))};
+    const measure m = measure_in(finder, b, at);
+    if (!m.valid) return {};
+    const cv::Point2d offset = at - m.point;
+    return cv::norm(offset) <= finder.hand_side / 2 ? offset : cv::Point2d();
+}
+
 }  // namespace
+
+cv::Point2f anchor_offset(const hand_finder& finder, int hand) {
+    const cv::Point2d o = finder.tracks[hand].offset * finder.scale;
+    return {static_cast<float>(o.x), static_cast<float>(o.y)};
+}
 
 void settle_hands(hand_finder& finder, int frame_index, const cv::Mat& ycrcb_image, const found_hands& found,
                   const std::array<cv::Point, 2>& taken, const std::array<bool, 2>& corrected) {
@@ -383,7 +473,9 @@ void settle_hands(hand_finder& finder, int frame_index, const cv::Mat& ycrcb_ima
     unsigned char flags = 0;
     for (int h = 0; h < 2; ++h) {
         if (found.flagged[h] && !corrected[h]) flags |= static_cast<unsigned char>(1 << h);
-        if (corrected[h]) finder.tracks[h].lost_frames = 0;
+        if (!corrected[h]) continue;
+        finder.tracks[h].lost_frames = 0;
+        finder.tracks[h].offset = offset_at(finder, taken[h]);
     }
     finder.flags[frame_index] = flags;
     // Only hands a person placed, or followed without doubt, teach the model.

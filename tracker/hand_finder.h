@@ -22,6 +22,7 @@ namespace tracker {
 
 struct hand_track {
     int lost_frames = 0;  // frames in a row without a blob of its own
+    cv::Point2d offset;   // operator's point minus the finder's measure (grid pixels)
 };
 
 struct hand_finder {
@@ -36,7 +37,11 @@ struct hand_finder {
     std::vector<unsigned char> table;  // skin or not, per (channel 1, channel 2)
     bool table_stale = true;
 
-    float hand_side = 20;  // half-size pixels
+    // The blobs are looked for on a grid of every scale-th pixel of the
+    // half-size image, so that the work per frame does not grow with the
+    // frame; hand_side is in pixels of that grid.
+    int scale = 1;
+    float hand_side = 20;
     std::array<hand_track, 2> tracks;  // left, right
     // Per tracked frame: bit 0 the left hand flagged, bit 1 the right hand.
     std::vector<unsigned char> flags;
@@ -48,6 +53,11 @@ struct hand_finder {
 // the variances): wider than the plain skin test, which misses shaded hands
 // and the back of the hand with a model made from a few palm samples.
 inline constexpr double blob_skin_gate = 8.0;
+// A model measured on a small patch of palm has variances of a level or two,
+// below the noise of a camera's chroma; the finder takes at least this.
+inline constexpr double least_variance = 12.0;
+// Below this luma a pixel's chroma is noise (dark backgrounds, shadows).
+inline constexpr int least_luma = 30;
 
 // Once per run: the model and the face cascade. A cascade that cannot be
 // loaded gives a warning on stderr and no face masking.
@@ -83,6 +93,9 @@ int next_flagged_frame(const hand_finder& finder, int frame_index);
 // The skin test of the finder's table, for a chroma pixel; the plain
 // formula it stands for is is_skin with the gate above.
 bool table_says_skin(const hand_finder& finder, const cv::Vec3b& ycrcb_pixel);
+// Anchors: where the operator put a hand relative to the finder's own
+// measure, kept so that later measures mark the same point of the hand.
+cv::Point2f anchor_offset(const hand_finder& finder, int hand);
 void rebuild_table(hand_finder& finder);
 
 }  // namespace tracker
