@@ -61,7 +61,9 @@ void detect_faces(hand_finder& finder, const cv::Mat& work_image) {
     }
 }
 
-void build_mask(hand_finder& finder, const cv::Mat& ycrcb_image) {
+// A hand followed into a face box stays visible: the face is kept out only
+// where no followed hand is expected (grid pixels).
+void build_mask(hand_finder& finder, const cv::Mat& ycrcb_image, const std::vector<cv::Point2d>& followed = {}) {
     if (finder.table_stale) rebuild_table(finder);
     const int scale = finder.scale;
     finder.mask.create(ycrcb_image.rows / scale, ycrcb_image.cols / scale, CV_8UC1);
@@ -75,8 +77,13 @@ void build_mask(hand_finder& finder, const cv::Mat& ycrcb_image) {
         }
     }
     const cv::Rect grid(0, 0, finder.mask.cols, finder.mask.rows);
-    for (const cv::Rect& face : finder.faces)
-        finder.mask(cv::Rect(face.x / scale, face.y / scale, face.width / scale, face.height / scale) & grid).setTo(0);
+    for (const cv::Rect& face : finder.faces) {
+        const cv::Rect box = cv::Rect(face.x / scale, face.y / scale, face.width / scale, face.height / scale) & grid;
+        const bool hand_inside = std::any_of(followed.begin(), followed.end(), [&box](cv::Point2d p) {
+            return box.contains(cv::Point(cvRound(p.x), cvRound(p.y)));
+        });
+        if (!hand_inside) finder.mask(box).setTo(0);
+    }
     // Specks of background that pass the skin test are no hands.
     cv::morphologyEx(finder.mask, finder.mask, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
 }
@@ -320,11 +327,15 @@ hand_pair propose_from_blobs(hand_finder& finder, const cv::Mat& work_image, con
 found_hands find_hands(hand_finder& finder, const cv::Mat& work_image, const cv::Mat& ycrcb_image,
                        const std::array<cv::Point2f, 2>& predicted) {
     detect_faces(finder, work_image);
-    build_mask(finder, ycrcb_image);
-    const frame_blobs blobs = find_blobs(finder);
-    const cv::Size size = finder.mask.size();
+    const cv::Size size(ycrcb_image.cols / finder.scale, ycrcb_image.rows / finder.scale);
     std::array<cv::Point2d, 2> p;
-    for (int h = 0; h < 2; ++h) p[h] = to_grid(finder, predicted[h], size);
+    std::vector<cv::Point2d> followed;
+    for (int h = 0; h < 2; ++h) {
+        p[h] = to_grid(finder, predicted[h], size);
+        if (finder.tracks[h].lost_frames == 0) followed.push_back(p[h]);
+    }
+    build_mask(finder, ycrcb_image, followed);
+    const frame_blobs blobs = find_blobs(finder);
 
     // Each hand's candidates: its measure in every blob it may take.
     std::array<std::vector<choice>, 2> options;
