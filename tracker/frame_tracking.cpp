@@ -1,9 +1,8 @@
 #include "tracker/frame_tracking.h"
 
 #include "tracker/console.h"
-#include "tracker/hand_placement.h"
+#include "tracker/list_proposals.h"
 #include "tracker/simulated_annotator.h"
-#include "tracker/window_title.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -79,11 +78,7 @@ frame_outcome track_frame(lumeo_state& state) {
     state.kalman_right.predict();
     say("Give right hand position\n");
     ui::show(state.session, state.work_image);
-    show_title(state, "");
-    want_clicks(state);
-    // Backspace takes back the frame before; in the first one it does nothing.
-    while (ui::wait_key(state.session) == backspace_key)
-        if (state.frame_index > 0) return frame_outcome::undo;
+    if (wait_for_right_hand(state) == frame_outcome::undo) return frame_outcome::undo;
     const cv::Point click = state.click_point;
     state.right_hand = skin_centroid(state.ycrcb_image, state.model, click, right_rows[0],
                                      right_rows[1], right_cols[0], right_cols[1])
@@ -103,36 +98,19 @@ frame_outcome track_frame_assisted(lumeo_state& state) {
     say(std::to_string(found.count[0]) + "\n");
     const skin_search left{found.count[0], found.point[0]}, right{found.count[1], found.point[1]};
 
-    want_clicks(state);
-    state.left_correction.reset();
-    state.right_correction.reset();
-    bool corrected = false;
-    const int pace = state.options.pace_ms;
-    show_assisted(state, left.point, right.point);
-    annotate_frame(state, left.point, right.point);
-    for (;;) {
-        show_title(state, "");
-        // After a click the frame waits for a key, as the plain mode does.
-        const int delay = corrected || state.paused || pace == 0 ? 0 : pace;
-        const int key = ui::wait_key(state.session, delay);
-        if (state.left_correction || state.right_correction) {
-            corrected = true;
-            show_assisted(state, state.left_correction.value_or(left.point),
-                          state.right_correction.value_or(right.point));
-        }
-        if (key == backspace_key) {
-            if (state.frame_index > 0) return frame_outcome::undo;
-            continue;
-        }
-        if (key == no_key && corrected) continue;
-        if (key == space_key && !corrected && pace > 0) {
-            state.paused = !state.paused;
-            continue;
-        }
-        break;
-    }
-    state.left_hand = state.left_correction.value_or(left.point);
-    state.right_hand = state.right_correction.value_or(right.point);
+    // Positions read from a file take the place of the skin search's.
+    const cv::Point left_proposal = file_proposal(state, state.frame_index, true).value_or(left.point);
+    const cv::Point right_proposal = file_proposal(state, state.frame_index, false).value_or(right.point);
+
+    show_assisted(state, left_proposal, right_proposal);
+    annotate_frame(state, left_proposal, right_proposal);
+    const frame_outcome outcome = wait_for_corrections(state, [&] {
+        show_assisted(state, state.left_correction.value_or(left_proposal),
+                      state.right_correction.value_or(right_proposal));
+    });
+    if (outcome == frame_outcome::undo) return outcome;
+    state.left_hand = state.left_correction.value_or(left_proposal);
+    state.right_hand = state.right_correction.value_or(right_proposal);
     if (state.options.blobs)
         settle_hands(state.finder, state.frame_index, state.ycrcb_image, found, {state.left_hand, state.right_hand},
                      {state.left_correction.has_value(), state.right_correction.has_value()});

@@ -1,11 +1,9 @@
 #pragma once
 // One tracked frame and the undo history.
 #include "tracker/lumeo_state.h"
+#include "tracker/operator_input.h"  // frame_outcome
 
 namespace tracker {
-
-// What the operator did with a tracked frame.
-enum class frame_outcome { accepted, undo };
 
 // One tracked frame, plain or assisted, up to the operator's decision. An
 // accepted frame has corrected both filters; an undo has changed nothing

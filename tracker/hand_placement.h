@@ -8,9 +8,5 @@ namespace tracker {
 // space or replaced by two clicks (at once when there is no proposal).
 void propose_hands(lumeo_state& state);
 void place_hands_by_mouse(lumeo_state& state);
-cv::Point ask_click(lumeo_state& state);
-
-// Installs the handlers that store presses, once the first click is wanted.
-void want_clicks(lumeo_state& state);
 
 }  // namespace tracker

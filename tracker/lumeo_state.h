@@ -4,12 +4,14 @@
 #include "tracker/frame_source.h"
 #include "tracker/hand_finder.h"
 #include "tracker/reference_tracks.h"
+#include "tracker/hand_proposals.h"
 #include "tracker/tracker.h"
 
 #include "base/output_file.h"
 #include "ui/operator.h"
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,9 @@ struct tracking_options {
     // With assist: hands found among the skin blobs around their predicted
     // positions (tracker/hand_finder.h) instead of the fixed search windows.
     bool blobs = false;
+    // With assist: hand positions from this file (CSV) or folder (OpenPose),
+    // "{}" standing for each entry's name up to its first '.'.
+    std::string proposals;
 };
 
 // Everything a tracked frame changes, as it was before the frame: an undo
@@ -66,6 +71,10 @@ struct lumeo_state {
     std::vector<skipped_video> skipped;
     annotator_setup annotator;
     hand_finder finder;  // with options.blobs
+    // The proposals of each list entry, read at start-up, and the current
+    // video's (none without --proposals).
+    std::map<std::string, hand_proposals> proposals;
+    const hand_proposals* video_proposals = nullptr;
 
     // The current video.
     std::string video_name;

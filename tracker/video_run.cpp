@@ -4,8 +4,9 @@
 #include "tracker/feature_output.h"
 #include "tracker/frame_tracking.h"
 #include "tracker/hand_placement.h"
+#include "tracker/list_proposals.h"
+#include "tracker/operator_input.h"
 #include "tracker/simulated_annotator.h"
-#include "tracker/window_title.h"
 
 #include "base/file_roles.h"
 #include "base/messages.h"
@@ -128,6 +129,7 @@ void run_video(lumeo_state& state, const std::string& entry) {
         return skip(state, "its feature file " + base::printable(feature_name) + " would replace the video itself");
     if (!open_video(state) || !create_outputs(state, feature_name)) return;
     ui::begin_video(state.session, entry);
+    begin_video_proposals(state, entry);
     state.lines.clear();
     state.history.clear();
     state.paused = false;
@@ -136,9 +138,8 @@ void run_video(lumeo_state& state, const std::string& entry) {
     convert_colour(state.work_image, state.ycrcb_image);
     build_skin_mask(state.ycrcb_image, state.model, state.skin_mask);
     ui::show(state.session, state.skin_mask);
-    show_title(state, "skin mask: any key goes on");
     annotate_key(state);
-    ui::wait_key(state.session);
+    wait_to_go_on(state, "skin mask: any key goes on");
     if (state.options.blobs) start_video(state.finder, state.work_image);
 
     propose_hands(state);
@@ -167,9 +168,8 @@ void run_video(lumeo_state& state, const std::string& entry) {
     // Tracking has ended: the new feature file replaces the earlier one now,
     // not at the key that closes the video.
     finish_outputs(state);
-    show_title(state, "end of the video: any key goes on");
     annotate_key(state);
-    ui::wait_key(state.session);
+    wait_to_go_on(state, "end of the video: any key goes on");
     close_frames(state.frames);
 }
 

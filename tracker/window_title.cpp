@@ -1,21 +1,10 @@
 #include "tracker/window_title.h"
 
+#include "tracker/operator_input.h"
+
 #include <cmath>
 
 namespace tracker {
-
-namespace {
-
-std::string frame_keys(const lumeo_state& state) {
-    if (!state.options.assist) return "plain - click the right hand, any key: take it, Backspace: undo";
-    if (state.options.pace_ms == 0)
-        return "assist - any key: accept, left click: right hand, right click: left hand, Backspace: undo";
-    return std::string(state.paused ? "paused" : "assist") +
-           " - space: " + (state.paused ? "play" : "pause") +
-           ", left click: right hand, right click: left hand, then a key; Backspace: undo";
-}
-
-}  // namespace
 
 // "Test - VIDEO - frame i of N - MODE - KEYS"; an empty stage is the tracked
 // frame's own.

@@ -125,15 +125,21 @@ void journal::write_held() {
     if (held_.empty()) return;
     std::string data;
     data.swap(held_);
-    unsynced_ = true;
+    unsynced_ += data.size();
     write_out(data);
+}
+
+void journal::write_held_lines() {
+    if (fd_ < 0) return;
+    write_held();
+    if (unsynced_ >= block_size) flush();
 }
 
 void journal::flush() {
     if (fd_ < 0) return;
     write_held();
-    if (unsynced_) sync();
-    unsynced_ = false;
+    if (unsynced_ > 0) sync();
+    unsynced_ = 0;
 }
 
 void journal::close() {

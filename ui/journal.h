@@ -5,8 +5,10 @@
 // An operator's own event is on disk before the program acts on it, so no
 // click is lost when the run is killed or the machine stops. Events replayed
 // from a file already exist elsewhere; they are kept in memory and written
-// in blocks, so that a long replay costs no system call per event, and are
-// all on disk before the first live event is waited for.
+// out at every key (the end of a frame, in lumeo), so that a killed replay
+// leaves in the journal what it replayed, and synced once a block has gone
+// out, so that a long replay costs no sync per frame. All are on disk before
+// the first live event is waited for.
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -37,6 +39,9 @@ public:
     void append_now(std::string_view line);
     // A line held in memory until a block is full or flush() is called.
     void append_later(std::string_view line);
+    // Writes what is held to the file, where a killed run leaves it; syncs
+    // only once a block has been written since the last sync.
+    void write_held_lines();
     // Writes and syncs what is held.
     void flush();
     // flush(), then closes the file.
@@ -51,7 +56,7 @@ private:
     std::filesystem::path path_;
     int fd_ = -1;
     bool regular_ = true;  // FIFOs and devices are not synced
-    bool unsynced_ = false;
+    std::size_t unsynced_ = 0;  // bytes written since the last sync
     std::string held_;
 };
 

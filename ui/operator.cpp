@@ -21,6 +21,11 @@ bool display_available() {
     return true;
 }
 
+void declare_session_files(base::file_roles& files, const operator_options& options) {
+    if (!options.replay_file.empty()) base::add_input(files, "journal to replay", options.replay_file);
+    if (!options.record_file.empty()) base::add_output(files, "journal", options.record_file);
+}
+
 namespace {
 
 // An operator's click is on disk before it is acted on; a replayed one is
@@ -191,6 +196,7 @@ int wait_key(operator_session& session, int delay_ms) {
             continue;
         }
         session.journal.append_later(format_event(event));
+        session.journal.write_held_lines();
         return event.code;
     }
     go_live(session, "wait for a key in");
@@ -211,6 +217,7 @@ std::vector<cv::Rect> select_rects(operator_session& session, const cv::Mat& ima
             rects.emplace_back(event.x, event.y, event.width, event.height);
         } else if (event.type == operator_event::kind::key) {
             session.journal.append_later(format_event(event));
+            session.journal.write_held_lines();
             return rects;
         } else {
             deliver_click(session, event, false);

@@ -5,6 +5,8 @@
 #include "ui/events.h"
 #include "ui/journal.h"
 
+#include "base/file_roles.h"
+
 #include <opencv2/core.hpp>
 
 #include <functional>
@@ -58,6 +60,9 @@ struct operator_session {
     cv::Point double_click_at;
 };
 
+// Declares the journal to replay and the one to record, when named.
+void declare_session_files(base::file_roles& files, const operator_options& options);
+
 // True when a window can be opened (an X display is reachable).
 bool display_available();
 
@@ -99,7 +104,8 @@ std::vector<cv::Rect> select_rects(operator_session& session, const cv::Mat& ima
 void handle_mouse(operator_session& session, int event, int x, int y);
 
 // Writes an operator's event to the journal, when one is open; it is on disk
-// when this returns. Replayed events are journalled by wait_key in blocks.
+// when this returns. Replayed events are journalled by wait_key, written out
+// at each key and synced in blocks.
 void record(operator_session& session, const operator_event& event);
 
 // A comment line ("# TEXT") in the journal for a person who reads or edits

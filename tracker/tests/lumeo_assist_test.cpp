@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -330,6 +332,103 @@ TEST_F(LumeoAssist, ModelMadeFromTheDemoHandsTracksTheDemo) {
     const cv::Point right_end = plan.hands[1].at(plan.frames - 2) / 2;
     EXPECT_NEAR(own.back()[4], right_end.x, 3);
     EXPECT_NEAR(own.back()[5], right_end.y, 3);
+}
+
+// OpenPose's file of one frame: the person's right hand (the picture's left)
+// and left hand around the given centres, full-size pixels, with a keypoint
+// too unsure to count far off.
+std::string openpose_frame(cv::Point picture_left, cv::Point picture_right) {
+    const auto hand = [](cv::Point c) {
+        std::string keypoints = "[0,0,0]";
+        if (c.x < 0) return keypoints;
+        keypoints = "[";
+        keypoints += std::to_string(c.x - 2) + "," + std::to_string(c.y) + ",0.9,";
+        keypoints += std::to_string(c.x + 2) + "," + std::to_string(c.y) + ",0.8,900,900,0.1]";
+        return keypoints;
+    };
+    std::string text = R"({"version":1.3,"people":[{"person_id":[-1],"hand_right_keypoints_2d":)";
+    text += hand(picture_left);
+    text += R"(,"hand_left_keypoints_2d":)";
+    text += hand(picture_right);
+    text += "}]}";
+    return text;
+}
+
+// Hands proposed from a file take the place of the skin search, in the first
+// frame and in tracked frames, as if the operator had clicked them there;
+// frames without a row keep lumeo's own. CSV and OpenPose alike, and the
+// journal replays to the same features.
+TEST_F(LumeoAssist, ProposalsFromAFileAreTakenAsCorrectionsWouldBe) {
+    const operator_event other_key = ui::key_event('x');
+    const auto click = ui::click_event, rclick = ui::rclick_event;
+    // Full-size pixels: frame 0 both hands, frame 4 the left, frame 7 the right.
+    ScratchDir corrected;
+    make_folder(corrected.path(), take1_plan());
+    const events by_hand = events{space, other_key, click(42, 71), space, click(118, 59), space} +
+                           events{rclick(42, 71), click(118, 59), space} + repeat({timed_out}, 3) +
+                           events{rclick(50, 50), space} + repeat({timed_out}, 2) + events{click(150, 100), space} +
+                           repeat({timed_out}, 3) + end;
+    ASSERT_EQ(replay(corrected.path(), by_hand, {"--assist"}).status, 0);
+    const std::string expected = read_file(corrected / "videos/take1.txt");
+
+    const auto csv = [](const fs::path& dir) {
+        write_file(dir / "take1.hands.csv", "frame,hand,x,y,score\n0,left,84,142,0.9\n0,right,236,118,0.9\n"
+                                            "4,left,100,100,0.8\n7,right,300,200,0.7\n");
+        return std::string("{}.hands.csv");
+    };
+    const auto openpose = [](const fs::path& dir) {
+        fs::create_directories(dir / "op");
+        write_file(dir / "op/take1_000000000000_keypoints.json", openpose_frame({84, 142}, {236, 118}));
+        write_file(dir / "op/take1_000000000004_keypoints.json", openpose_frame({100, 100}, {-1, -1}));
+        write_file(dir / "op/take1_000000000005_keypoints.json", R"({"version":1.3,"people":[]})");
+        write_file(dir / "op/take1_000000000007_keypoints.json", openpose_frame({-1, -1}, {300, 200}));
+        write_file(dir / "op/take1_000000000007_rendered.png", "not keypoints");
+        return std::string("op");
+    };
+    for (const auto& [form, write] : {std::pair{"CSV", std::function<std::string(const fs::path&)>(csv)},
+                                      std::pair{"OpenPose", std::function<std::string(const fs::path&)>(openpose)}}) {
+        SCOPED_TRACE(form);
+        ScratchDir dir;
+        make_folder(dir.path(), take1_plan());
+        const std::string proposals = write(dir.path());
+        ui::write_events((dir / "events.txt").string(), start + repeat({timed_out}, 11) + end);
+        const RunResult live = run(dir.path(), lumeo,
+                                   {"--assist", "--proposals", proposals, "--replay", "events.txt", "--record", "j"});
+        ASSERT_EQ(live.status, 0) << live.err;
+        EXPECT_EQ(read_file(dir / "videos/take1.txt"), expected);
+        EXPECT_NE(read_file(dir / "j").find("# proposals "), std::string::npos);
+
+        fs::remove(dir / "videos/take1.txt");
+        ASSERT_EQ(run(dir.path(), lumeo, {"--assist", "--proposals", proposals, "--replay", "j", "--no-record"}).status, 0);
+        EXPECT_EQ(read_file(dir / "videos/take1.txt"), expected);
+    }
+}
+
+// A proposals file that cannot be used stops the run before any video,
+// naming the file and the line.
+TEST_F(LumeoAssist, ProposalsThatCannotBeReadAreRefusedBeforeAnything) {
+    ScratchDir dir;
+    make_folder(dir.path(), take1_plan());
+    write_file(dir / "bad.csv", "frame,hand,x,y,score\n0,left,1,2,1\n1,middle,1,2,1\n");
+    fs::create_directories(dir / "empty");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--assist", "--proposals", "bad.csv"}, 1, "lumeo: bad.csv:3: hand must be left or right, not 'middle'\n"},
+        {{"--assist", "--proposals", "{}.csv"}, 1, "lumeo: cannot open take1.csv: No such file or directory\n"},
+        {{"--assist", "--proposals", "empty"}, 1,
+         "lumeo: empty: no OpenPose files NAME_<FRAME>_keypoints.json in this folder\n"},
+        {{"--proposals", "bad.csv"}, 2, "lumeo: --proposals needs --assist (try 'lumeo --help')\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[c.args.size() - 1]);
+        const RunResult r = replay(dir.path(), start + end, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_FALSE(fs::exists(dir / "videos/take1.txt"));
+    }
 }
 
 TEST_F(LumeoAssist, CommandLineRefusesBadValuesAndHelpListsTheKeysOfBothModes) {

@@ -224,6 +224,30 @@ TEST_F(Lumeo, ResumingFromTheJournalGivesTheWholeHistoryAndTheSameFeatures) {
     EXPECT_EQ(read_file(dir / "videos/gone.txt"), read_file(whole / "videos/gone.txt"));
 }
 
+// A replay killed part way leaves in its new journal every event replayed up
+// to the last finished frame, so that a resumed session loses none of them.
+// The kills fall as a video's feature file is committed: after its last
+// tracked frame, before the key that closes it.
+TEST_F(Lumeo, AKilledReplayLeavesTheReplayedEventsInTheNewJournal) {
+    const auto session = operate(12, 120, 60) + operate(4, 120, 60);
+    ScratchDir dir;
+    make_fixture(dir.path(), {"take1.avi", "gone.avi"});
+    ui::write_events((dir / "old.events").string(), session);
+    const struct {
+        int rename;
+        std::size_t replayed;  // events up to the video's last tracked frame
+    } kills[] = {{1, 24}, {2, 25 + 8}};
+    for (const auto& kill : kills) {
+        SCOPED_TRACE("killed at rename " + std::to_string(kill.rename));
+        const std::string journal = "new" + std::to_string(kill.rename) + ".events";
+        const RunResult killed = run_shell(dir.path(), killed_at("rename", kill.rename) + shell_quote(lumeo) +
+                                                           " --replay old.events --record " + journal);
+        ASSERT_EQ(killed.signal, 9) << killed.err;
+        EXPECT_EQ(ui::format_events(events_in(dir / journal)),
+                  ui::format_events({session.begin(), session.begin() + kill.replayed}));
+    }
+}
+
 // Two runs at once on one folder, the operator clicking elsewhere in each:
 // each feature file is one run's whole file, and each run has a journal.
 TEST_F(Lumeo, TwoRunsOnOneFolderNeverMixTheirFiles) {

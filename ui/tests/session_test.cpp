@@ -90,7 +90,10 @@ TEST_F(SessionTest, JournalHoldsReplayedEventsInOrderAsTheyHappen) {
         write("in.txt", "# old session\nclick 10 20\n\nclick 11 21\nkey 32\nkey 27\nkey 99\n"),
         journal.string()));
 
+    // A replayed key has gone out to the file when its wait returns, and the
+    // events before it with it: a killed replay leaves what it replayed.
     ui::wait_key(session);
+    EXPECT_EQ(read(journal), "click 10 20\nclick 11 21\nkey 32\n");
     ui::note(session, "take2.avi");
     ui::wait_key(session);
     // An operator's event is on disk at once, and everything before it too,
