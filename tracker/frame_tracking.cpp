@@ -129,7 +129,7 @@ frame_snapshot take_snapshot(const lumeo_state& state) {
     return {state.kalman_left.statePost.clone(),  state.kalman_left.errorCovPost.clone(),
             state.kalman_right.statePost.clone(), state.kalman_right.errorCovPost.clone(),
             state.left_hand,                      state.right_hand,
-            state.click_point};
+            state.click_point,                    remember(state.finder)};
 }
 
 // predict() leaves its result in the posterior state too, so the posterior
@@ -142,6 +142,7 @@ void restore_snapshot(lumeo_state& state, const frame_snapshot& snapshot) {
     state.left_hand = snapshot.left_hand;
     state.right_hand = snapshot.right_hand;
     state.click_point = snapshot.click_point;
+    restore(state.finder, snapshot.finder);
 }
 
 }  // namespace tracker

@@ -496,6 +496,18 @@ void settle_hands(hand_finder& finder, int frame_index, const cv::Mat& ycrcb_ima
     }
 }
 
+hand_finder_memory remember(const hand_finder& finder) {
+    return {finder.tracks, finder.model, finder.faces, finder.frames_to_face};
+}
+
+void restore(hand_finder& finder, const hand_finder_memory& memory) {
+    finder.tracks = memory.tracks;
+    finder.model = memory.model;
+    finder.faces = memory.faces;
+    finder.frames_to_face = memory.frames_to_face;
+    finder.table_stale = true;
+}
+
 int next_flagged_frame(const hand_finder& finder, int frame_index) {
     for (std::size_t k = static_cast<std::size_t>(std::max(frame_index + 1, 0)); k < finder.flags.size(); ++k)
         if (finder.flags[k] != 0) return static_cast<int>(k);

@@ -59,6 +59,16 @@ inline constexpr double least_variance = 12.0;
 // Below this luma a pixel's chroma is noise (dark backgrounds, shadows).
 inline constexpr int least_luma = 30;
 
+// What a tracked frame changes in the finder, for undo.
+struct hand_finder_memory {
+    std::array<hand_track, 2> tracks;
+    skin_model model;
+    std::vector<cv::Rect> faces;
+    int frames_to_face = 0;
+};
+hand_finder_memory remember(const hand_finder& finder);
+void restore(hand_finder& finder, const hand_finder_memory& memory);
+
 // Once per run: the model and the face cascade. A cascade that cannot be
 // loaded gives a warning on stderr and no face masking.
 void open_hand_finder(hand_finder& finder, const skin_model& model, const std::string& cascade_path);

@@ -44,6 +44,7 @@ struct tracking_options {
 struct frame_snapshot {
     cv::Mat left_state, left_covariance, right_state, right_covariance;
     cv::Point left_hand, right_hand, click_point;
+    hand_finder_memory finder;  // with --blobs
 };
 
 // The corrected states of both filters after one frame: left x, y, vx, vy,

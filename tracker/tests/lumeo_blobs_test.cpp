@@ -143,6 +143,30 @@ TEST_F(LumeoBlobs, AnnotatorClicksAreJournalledAndReplayToTheSameFiles) {
     EXPECT_EQ(read_file(dir / "videos/take1.csv"), csv);
 }
 
+// Frames taken back with Backspace leave the files of the session in which
+// they were never taken back: the finder's own memory is undone too.
+TEST_F(LumeoBlobs, UndoLeavesTheFilesOfTheCleanSession) {
+    const auto plan = plan_of({320, 240}, 10, 40, {{{40, 190}, {26, -3}}, {{270, 50}, {0, 0}}});
+    const auto timed_out = ui::key_event(-1), space = ui::key_event(32), backspace = ui::key_event(8);
+    std::vector<ui::operator_event> clean = {space, space}, undone = {space, space};
+    for (int k = 0; k < 9; ++k) clean.push_back(timed_out);
+    for (int k = 0; k < 4; ++k) undone.push_back(timed_out);
+    undone.push_back(backspace);  // in frame 4: frame 3 again
+    for (int k = 0; k < 6; ++k) undone.push_back(timed_out);
+    clean.push_back(space);
+    undone.push_back(space);
+    std::string files[2];
+    for (int i = 0; i < 2; ++i) {
+        ScratchDir dir;
+        make_folder(dir.path(), plan, "frame,hand,x,y,score\n");
+        ui::write_events((dir / "events.txt").string(), i == 0 ? clean : undone);
+        const RunResult result = run(dir.path(), lumeo, {"--assist", "--blobs", "--csv", "--replay", "events.txt", "--no-record"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        files[i] = read_file(dir / "videos/take1.txt") + read_file(dir / "videos/take1.csv");
+    }
+    EXPECT_EQ(files[1], files[0]);
+}
+
 // A skin-coloured face beside the right hand's path: with its box masked the
 // right hand is not pulled onto it.
 TEST(HandFinder, FaceBoxIsKeptOutOfTheSkin) {
