@@ -143,15 +143,18 @@ TEST_F(LumeoBlobs, AnnotatorClicksAreJournalledAndReplayToTheSameFiles) {
     EXPECT_EQ(read_file(dir / "videos/take1.csv"), csv);
 }
 
-// Frames taken back with Backspace leave the files of the session in which
-// they were never taken back: the finder's own memory is undone too.
+// A corrected frame taken back with Backspace leaves the files of the
+// session in which it was never corrected: the finder's own memory of the
+// correction is undone too.
 TEST_F(LumeoBlobs, UndoLeavesTheFilesOfTheCleanSession) {
     const auto plan = plan_of({320, 240}, 10, 40, {{{40, 190}, {26, -3}}, {{270, 50}, {0, 0}}});
     const auto timed_out = ui::key_event(-1), space = ui::key_event(32), backspace = ui::key_event(8);
     std::vector<ui::operator_event> clean = {space, space}, undone = {space, space};
     for (int k = 0; k < 9; ++k) clean.push_back(timed_out);
-    for (int k = 0; k < 4; ++k) undone.push_back(timed_out);
-    undone.push_back(backspace);  // in frame 4: frame 3 again
+    for (int k = 0; k < 3; ++k) undone.push_back(timed_out);
+    // Frame 3: the left hand clicked 10 px right of its square's centre
+    // (59,90), which the finder keeps as an offset; frame 4 takes it back.
+    undone.insert(undone.end(), {ui::rclick_event(69, 90), ui::key_event(13), backspace});
     for (int k = 0; k < 6; ++k) undone.push_back(timed_out);
     clean.push_back(space);
     undone.push_back(space);
