@@ -103,12 +103,18 @@ frame_outcome track_frame_assisted(lumeo_state& state) {
     const cv::Point right_proposal = file_proposal(state, state.frame_index, false).value_or(right.point);
 
     show_assisted(state, left_proposal, right_proposal);
-    annotate_frame(state, left_proposal, right_proposal);
-    const frame_outcome outcome = wait_for_corrections(state, [&] {
-        show_assisted(state, state.left_correction.value_or(left_proposal),
-                      state.right_correction.value_or(right_proposal));
-    });
-    if (outcome == frame_outcome::undo) return outcome;
+    if (state.skipping_to_flag && (found.flagged[0] || found.flagged[1])) state.skipping_to_flag = false;
+    if (state.skipping_to_flag) {
+        state.left_correction.reset();
+        state.right_correction.reset();
+    } else {
+        annotate_frame(state, left_proposal, right_proposal);
+        const frame_outcome outcome = wait_for_corrections(state, [&] {
+            show_assisted(state, state.left_correction.value_or(left_proposal),
+                          state.right_correction.value_or(right_proposal));
+        });
+        if (outcome == frame_outcome::undo) return outcome;
+    }
     state.left_hand = state.left_correction.value_or(left_proposal);
     state.right_hand = state.right_correction.value_or(right_proposal);
     if (state.options.blobs)

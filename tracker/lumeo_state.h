@@ -68,6 +68,9 @@ struct lumeo_state {
     // a right press the left hand.
     std::optional<cv::Point> right_correction, left_correction;
     bool paused = false;
+    // With --blobs after the n key: frames are accepted without a wait until
+    // one is flagged.
+    bool skipping_to_flag = false;
 
     std::vector<skipped_video> skipped;
     annotator_setup annotator;
@@ -99,5 +102,6 @@ struct lumeo_state {
 inline constexpr int backspace_key = 8;
 inline constexpr int space_key = 32;
 inline constexpr int no_key = -1;
+inline constexpr int next_flagged_key = 'n';
 
 }  // namespace tracker

@@ -141,6 +141,7 @@ void run_video(lumeo_state& state, const std::string& entry) {
     annotate_key(state);
     wait_to_go_on(state, "skin mask: any key goes on");
     if (state.options.blobs) start_video(state.finder, state.work_image);
+    state.skipping_to_flag = false;
 
     propose_hands(state);
     reset_filter(state.kalman_left, state.left_hand);

@@ -170,6 +170,29 @@ TEST_F(LumeoBlobs, UndoLeavesTheFilesOfTheCleanSession) {
     EXPECT_EQ(files[1], files[0]);
 }
 
+// n accepts frames unseen up to the next flagged one: the fast hand leaves
+// the picture in frame 12, which is flagged and waits, while frame 5, where
+// the still hand is 30 px off its reference, plays by unclicked. The annotator takes
+// over after the replayed n and clicks only where it is asked.
+TEST_F(LumeoBlobs, NextFlaggedKeySkipsToTheFrameWhereAHandIsLost) {
+    ScratchDir dir;
+    const auto plan = plan_of({320, 240}, 14, 40, {{{40, 190}, {26, -3}}, {{270, 50}, {0, 0}}});
+    const auto shift = [](int k, int h) { return h == 1 && (k == 5 || k == 12) ? cv::Point(0, 30) : cv::Point(); };
+    make_folder(dir.path(), plan, tracker::testing::reference_csv(plan, [](int) { return true; }, shift));
+    ui::write_events((dir / "events.txt").string(), {ui::key_event(32), ui::key_event(32), ui::key_event('n')});
+    const RunResult result = run(dir.path(), lumeo, {"--assist", "--blobs", "--replay", "events.txt", "--reference-tracks",
+                                                     "reference.csv", "--record", "journal.events"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string journal = read_file(dir / "journal.events");
+    // In frame 12 the hands have passed each other in x, so the reference
+    // names them the other way round and both are corrected.
+    std::vector<std::string> corrected;
+    std::istringstream lines(journal);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("# annotator", 0) == 0) corrected.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(corrected, std::vector<std::string>({"12", "12"})) << journal;
+}
+
 // A skin-coloured face beside the right hand's path: with its box masked the
 // right hand is not pulled onto it.
 TEST(HandFinder, FaceBoxIsKeptOutOfTheSkin) {
