@@ -14,7 +14,7 @@ namespace tracker {
 
 namespace {
 
-constexpr int face_interval = 8;     // frames between face detections
+constexpr int face_interval = 12;    // frames between face detections
 constexpr int refind_after = 2;      // lost frames before any hand-sized blob will do
 constexpr double adapt_rate = 0.05;  // share of a confirmed hand in the model
 constexpr double corrected_adapt_rate = 0.2;
@@ -43,15 +43,15 @@ void detect_faces(hand_finder& finder, const cv::Mat& work_image) {
     if (!finder.face_ready) return;
     if (finder.frames_to_face-- > 0) return;
     finder.frames_to_face = face_interval - 1;
-    // A small grey copy is enough for a face a tenth of the frame high.
-    const double scale = std::min(1.0, 240.0 / std::max(1, std::min(work_image.cols, work_image.rows)));
+    // A small grey copy is enough for a face a sixth of the frame high.
+    const double scale = std::min(1.0, 160.0 / std::max(1, std::min(work_image.cols, work_image.rows)));
     cv::Mat grey, small;
     cv::cvtColor(work_image, grey, cv::COLOR_BGR2GRAY);
     cv::resize(grey, small, cv::Size(), scale, scale, cv::INTER_AREA);
     cv::equalizeHist(small, small);
     std::vector<cv::Rect> found;
-    const int least = std::max(12, std::min(small.cols, small.rows) / 8);
-    finder.face_detector.detectMultiScale(small, found, 1.2, 4, 0, cv::Size(least, least));
+    const int least = std::max(24, std::min(small.cols, small.rows) / 6);
+    finder.face_detector.detectMultiScale(small, found, 1.25, 4, 0, cv::Size(least, least));
     finder.faces.clear();
     for (const cv::Rect& r : found) {
         // The face box with the chin and the hair line, back in half-size pixels.
