@@ -2,6 +2,7 @@
 
 #include "tracker/console.h"
 #include "tracker/list_proposals.h"
+#include "tracker/simulated_annotator.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -29,6 +30,36 @@ void show_assisted(lumeo_state& state, cv::Point left, cv::Point right) {
     cv::circle(state.shown, right, 5, red, cv::FILLED, cv::LINE_8);
     draw_name(state.shown, state.video_name);
     ui::show(state.session, state.shown);
+}
+
+// Both hands searched alike, each in the fixed window around its own last
+// position.
+found_hands search_windows(lumeo_state& state) {
+    found_hands found;
+    const cv::Point last[2] = {state.left_hand, state.right_hand};
+    cv::KalmanFilter* filters[2] = {&state.kalman_left, &state.kalman_right};
+    for (int h = 0; h < 2; ++h) {
+        filters[h]->predict();
+        const skin_search s = skin_centroid(state.ycrcb_image, state.model, last[h], left_rows[0], left_rows[1],
+                                            left_cols[0], left_cols[1]);
+        found.point[h] = s.point;
+        found.count[h] = s.count;
+    }
+    return found;
+}
+
+void anchor_filter(cv::KalmanFilter& filter, cv::Point hand) {
+    filter.statePost.at<float>(0) = static_cast<float>(hand.x);
+    filter.statePost.at<float>(1) = static_cast<float>(hand.y);
+}
+
+// Both hands among the skin blobs, near their predicted positions.
+found_hands find_blobs_hands(lumeo_state& state) {
+    const cv::Mat& left = state.kalman_left.predict();
+    const cv::Mat& right = state.kalman_right.predict();
+    return find_hands(state.finder, state.work_image, state.ycrcb_image,
+                      {cv::Point2f(left.at<float>(0), left.at<float>(1)),
+                       cv::Point2f(right.at<float>(0), right.at<float>(1))});
 }
 
 }  // namespace
@@ -63,29 +94,40 @@ frame_outcome track_frame(lumeo_state& state) {
 frame_outcome track_frame_assisted(lumeo_state& state) {
     convert_colour(state.work_image, state.ycrcb_image);
 
-    // Both hands are searched alike, each around its own last position.
-    state.kalman_left.predict();
-    const skin_search left = skin_centroid(state.ycrcb_image, state.model, state.left_hand,
-                                           left_rows[0], left_rows[1], left_cols[0], left_cols[1]);
-    say(std::to_string(left.count) + "\n");
-    state.kalman_right.predict();
-    const skin_search right = skin_centroid(state.ycrcb_image, state.model, state.right_hand,
-                                            left_rows[0], left_rows[1], left_cols[0], left_cols[1]);
+    const found_hands found = state.options.blobs ? find_blobs_hands(state) : search_windows(state);
+    say(std::to_string(found.count[0]) + "\n");
+    const skin_search left{found.count[0], found.point[0]}, right{found.count[1], found.point[1]};
 
     // Positions read from a file take the place of the skin search's.
     const cv::Point left_proposal = file_proposal(state, state.frame_index, true).value_or(left.point);
     const cv::Point right_proposal = file_proposal(state, state.frame_index, false).value_or(right.point);
 
     show_assisted(state, left_proposal, right_proposal);
-    const frame_outcome outcome = wait_for_corrections(state, [&] {
-        show_assisted(state, state.left_correction.value_or(left_proposal),
-                      state.right_correction.value_or(right_proposal));
-    });
-    if (outcome == frame_outcome::undo) return outcome;
+    if (state.skipping_to_flag && (found.flagged[0] || found.flagged[1])) state.skipping_to_flag = false;
+    if (state.skipping_to_flag) {
+        state.left_correction.reset();
+        state.right_correction.reset();
+    } else {
+        annotate_frame(state, left_proposal, right_proposal);
+        const frame_outcome outcome = wait_for_corrections(state, [&] {
+            show_assisted(state, state.left_correction.value_or(left_proposal),
+                          state.right_correction.value_or(right_proposal));
+        });
+        if (outcome == frame_outcome::undo) return outcome;
+    }
     state.left_hand = state.left_correction.value_or(left_proposal);
     state.right_hand = state.right_correction.value_or(right_proposal);
+    if (state.options.blobs)
+        settle_hands(state.finder, state.frame_index, state.ycrcb_image, found, {state.left_hand, state.right_hand},
+                     {state.left_correction.has_value(), state.right_correction.has_value()});
     correct_filter(state.kalman_left, state.measurement, state.left_hand);
     correct_filter(state.kalman_right, state.measurement, state.right_hand);
+    // With --blobs a corrected hand is where the operator put it: the filter
+    // starts again from there rather than smoothing the jump.
+    if (state.options.blobs) {
+        if (state.left_correction) anchor_filter(state.kalman_left, state.left_hand);
+        if (state.right_correction) anchor_filter(state.kalman_right, state.right_hand);
+    }
     return frame_outcome::accepted;
 }
 
@@ -93,7 +135,7 @@ frame_snapshot take_snapshot(const lumeo_state& state) {
     return {state.kalman_left.statePost.clone(),  state.kalman_left.errorCovPost.clone(),
             state.kalman_right.statePost.clone(), state.kalman_right.errorCovPost.clone(),
             state.left_hand,                      state.right_hand,
-            state.click_point};
+            state.click_point,                    remember(state.finder)};
 }
 
 // predict() leaves its result in the posterior state too, so the posterior
@@ -106,6 +148,7 @@ void restore_snapshot(lumeo_state& state, const frame_snapshot& snapshot) {
     state.left_hand = snapshot.left_hand;
     state.right_hand = snapshot.right_hand;
     state.click_point = snapshot.click_point;
+    restore(state.finder, snapshot.finder);
 }
 
 }  // namespace tracker

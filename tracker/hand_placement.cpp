@@ -3,6 +3,7 @@
 #include "tracker/console.h"
 #include "tracker/list_proposals.h"
 #include "tracker/operator_input.h"
+#include "tracker/simulated_annotator.h"
 #include "tracker/window_title.h"
 
 #include <opencv2/imgproc.hpp>
@@ -28,7 +29,9 @@ void place_hands_by_mouse(lumeo_state& state) {
 }
 
 void propose_hands(lumeo_state& state) {
-    auto proposal = pair_hands(hand_candidates(state.skin_mask));
+    auto proposal = state.options.blobs
+                        ? std::optional(propose_from_blobs(state.finder, state.work_image, state.ycrcb_image))
+                        : pair_hands(hand_candidates(state.skin_mask));
     // Hands read from a file replace the blobs' (both alone make a proposal).
     const auto left = file_proposal(state, 0, true), right = file_proposal(state, 0, false);
     if (left && right) proposal = hand_pair{*left, *right};
@@ -38,6 +41,7 @@ void propose_hands(lumeo_state& state) {
         // Nothing to keep: show the plain frame and let the operator click.
         ui::show(state.session, state.work_image);
         show_title(state, "no proposal: click the left, then the right hand, a key after each");
+        annotate_placement(state);
         place_hands_by_mouse(state);
         return;
     }
@@ -50,6 +54,7 @@ void propose_hands(lumeo_state& state) {
     cv::circle(marked, state.left_hand, 5, green, cv::FILLED, cv::LINE_8);
     cv::circle(marked, state.right_hand, 5, red, cv::FILLED, cv::LINE_8);
     ui::show(state.session, marked);
+    annotate_proposal(state);
     if (!proposal_kept(state)) {
         show_title(state, "click the left, then the right hand, a key after each");
         place_hands_by_mouse(state);

@@ -105,6 +105,7 @@ std::optional<int> parse_lumeo_options(int argc, const char* const* argv, lumeo_
                         non_empty("--make-skin-model", opts.skin_model_out));
     command_line.option("--samples", "FILE", "rectangles of skin for --make-skin-model",
                         non_empty("--samples", opts.samples_file));
+    declare_real_footage_options(command_line, opts.real_footage);
     command_line.epilogue(epilogue);
     if (const auto status = command_line.parse(argc, argv)) return status;
     if (opts.no_record && !opts.operator_options.record_file.empty())
@@ -116,6 +117,8 @@ std::optional<int> parse_lumeo_options(int argc, const char* const* argv, lumeo_
         return command_line.usage_failure("--proposals needs --assist");
     if (!opts.samples_file.empty() && opts.skin_model_out.empty())
         return command_line.usage_failure("--samples needs --make-skin-model OUT");
+    if (const auto problem = real_footage_usage_problem(opts.real_footage, opts.tracking.assist))
+        return command_line.usage_failure(*problem);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Command line of lumeo.
 #include "tracker/lumeo_state.h"  // tracking_options
+#include "tracker/real_footage_options.h"
 
 #include "ui/operator.h"
 
@@ -17,6 +18,7 @@ struct lumeo_options {
     bool no_record = false;
     std::string skin_model_out;  // --make-skin-model: measure a model instead of tracking
     std::string samples_file;    // --samples: its rectangles of skin
+    real_footage_options real_footage;  // --blobs, --reference-tracks and theirs
 };
 
 // Fills `opts` from the command line. A value means the program ends now

@@ -2,6 +2,8 @@
 // Everything lumeo keeps between calls: the run-wide model, filters, operator
 // session and click store, and the images and files of the current video.
 #include "tracker/frame_source.h"
+#include "tracker/hand_finder.h"
+#include "tracker/reference_tracks.h"
 #include "tracker/hand_proposals.h"
 #include "tracker/tracker.h"
 
@@ -29,6 +31,9 @@ struct tracking_options {
     bool assist = false;
     int pace_ms = 200;
     bool csv = false;  // <name>.csv beside each feature file
+    // With assist: hands found among the skin blobs around their predicted
+    // positions (tracker/hand_finder.h) instead of the fixed search windows.
+    bool blobs = false;
     // With assist: hand positions from this file (CSV) or folder (OpenPose),
     // "{}" standing for each entry's name up to its first '.'.
     std::string proposals;
@@ -39,6 +44,7 @@ struct tracking_options {
 struct frame_snapshot {
     cv::Mat left_state, left_covariance, right_state, right_covariance;
     cv::Point left_hand, right_hand, click_point;
+    hand_finder_memory finder;  // with --blobs
 };
 
 // The corrected states of both filters after one frame: left x, y, vx, vy,
@@ -62,8 +68,13 @@ struct lumeo_state {
     // a right press the left hand.
     std::optional<cv::Point> right_correction, left_correction;
     bool paused = false;
+    // With --blobs after the n key: frames are accepted without a wait until
+    // one is flagged.
+    bool skipping_to_flag = false;
 
     std::vector<skipped_video> skipped;
+    annotator_setup annotator;
+    hand_finder finder;  // with options.blobs
     // The proposals of each list entry, read at start-up, and the current
     // video's (none without --proposals).
     std::map<std::string, hand_proposals> proposals;
@@ -91,5 +102,6 @@ struct lumeo_state {
 inline constexpr int backspace_key = 8;
 inline constexpr int space_key = 32;
 inline constexpr int no_key = -1;
+inline constexpr int next_flagged_key = 'n';
 
 }  // namespace tracker

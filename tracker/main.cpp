@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
             tracker::make_skin_model(opts);
             return base::exit_success;
         }
-        if (opts.operator_options.replay_file.empty() && !ui::display_available())
+        // The simulated annotator gives every event itself.
+        if (opts.operator_options.replay_file.empty() && opts.real_footage.reference_file.empty() &&
+            !ui::display_available())
             throw std::runtime_error("no display for the window \"Test\"; use --replay FILE to run without one");
 
         // Decoding fills one core and tracking the other; OpenCV's own worker
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
         ui::declare_session_files(files, opts.operator_options);
         tracker::declare_list_files(files, state.folder, entries, opts.tracking.csv);
         tracker::read_list_proposals(state, files, entries);
+        tracker::apply_real_footage_options(opts.real_footage, state, files);
         base::refuse_overlaps(files);
 
         ui::operator_options& session_options = opts.operator_options;

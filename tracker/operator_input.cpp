@@ -63,12 +63,22 @@ frame_outcome wait_for_corrections(lumeo_state& state, const std::function<void(
             state.paused = !state.paused;
             continue;
         }
+        // With --blobs, n accepts this frame and the ones after it up to the
+        // next frame the finder flags.
+        if (key == next_flagged_key && state.options.blobs) state.skipping_to_flag = true;
         return frame_outcome::accepted;
     }
 }
 
+std::string assist_frame_keys(const lumeo_state& state);
+
 std::string frame_keys(const lumeo_state& state) {
     if (!state.options.assist) return "plain - click the right hand, any key: take it, Backspace: undo";
+    if (state.options.blobs) return assist_frame_keys(state) + "; n: on to the next flagged frame";
+    return assist_frame_keys(state);
+}
+
+std::string assist_frame_keys(const lumeo_state& state) {
     if (state.options.pace_ms == 0)
         return "assist - any key: accept, left click: right hand, right click: left hand, Backspace: undo";
     return std::string(state.paused ? "paused" : "assist") +

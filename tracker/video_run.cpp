@@ -6,6 +6,7 @@
 #include "tracker/hand_placement.h"
 #include "tracker/list_proposals.h"
 #include "tracker/operator_input.h"
+#include "tracker/simulated_annotator.h"
 
 #include "base/file_roles.h"
 #include "base/messages.h"
@@ -139,7 +140,10 @@ void run_video(lumeo_state& state, const std::string& entry) {
     convert_colour(state.work_image, state.ycrcb_image);
     build_skin_mask(state.ycrcb_image, state.model, state.skin_mask);
     ui::show(state.session, state.skin_mask);
+    annotate_key(state);
     wait_to_go_on(state, "skin mask: any key goes on");
+    if (state.options.blobs) start_video(state.finder, state.work_image);
+    state.skipping_to_flag = false;
 
     propose_hands(state);
     reset_filter(state.kalman_left, state.left_hand);
@@ -167,6 +171,7 @@ void run_video(lumeo_state& state, const std::string& entry) {
     // Tracking has ended: the new feature file replaces the earlier one now,
     // not at the key that closes the video.
     finish_outputs(state);
+    annotate_key(state);
     wait_to_go_on(state, "end of the video: any key goes on");
     close_frames(state.frames);
 }
