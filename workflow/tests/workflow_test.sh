@@ -181,7 +181,8 @@ for f in $(session_outputs "$odd"); do
 done
 for f in $(session_outputs s01); do
   case $f in */start_frames.txt|*.mp4|*-trajectories.png) continue ;; esac  # the session's name drawn or timed
-  cmp -s <(sed "s/s01/=/" "results/$f") <(sed "s/$odd/=/" "odd-results/${f//s01/$odd}") ||
+  # A score file records its templates' paths, which lie in the other corpus.
+  cmp -s <(sed "s/s01/=/; /^# word/d" "results/$f") <(sed "s/$odd/=/; /^# word/d" "odd-results/${f//s01/$odd}") ||
     fail "odd name: $f differs from s01's"
 done
 grep -qF "\"*/$odd.lab\"" odd-results/corpus.mlf || fail "odd name: the corpus MLF has no list of the session"
@@ -197,7 +198,9 @@ for _ in $(seq 600); do grep -q "^rule report:" killed.log && break; sleep 0.1; 
 kill -KILL "$killed"; wait "$killed" 2>/dev/null
 [ -n "$(ls .snakemake/locks 2>/dev/null)" ] || fail "killed run: no lock left to release"
 odd_smk --cores 1 > locked.log 2>&1 && fail "killed run: the lock did not stop the next run"
-grep -q "Directory cannot be locked" locked.log || fail "killed run: the next run stopped, but not by the lock"
+# Which of the two Snakemake finds first depends on how far the killed job got.
+grep -qE "Directory cannot be locked|IncompleteFilesException" locked.log ||
+  fail "killed run: the next run stopped, but not by the lock or the incomplete job: $(tail -5 locked.log)"
 /usr/bin/python3 "$root/workflow/scripts/release_stale_lock.py" /usr/bin/python3 -m snakemake --unlock \
   --snakefile "$root/workflow/Snakefile" --config corpus=odd bin="$bin" results=odd-results > release.log 2>&1 ||
   fail "killed run: the lock not released: $(cat release.log)"
