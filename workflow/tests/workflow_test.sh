@@ -117,6 +117,9 @@ expect_eq "$(sed 's/ .*//' results/pool.list | tr '\n' ' ')" "s01/s01.scores.tsv
 expect_eq "$(sed -n '/^best thresholds/,$p' results/sweep.txt | sed -n 's/^\([A-Z]*\) \([0-9.]*\) .*/\1=\2/p')" \
   "$(cat results/held-out/thresholds.txt)" "held-out split: the swept thresholds passed on"
 grep -q '^TOTAL' results/held-out/evaluation.tsv || fail "held-out split: no held-out evaluation"
+# The swept thresholds as a vocabulary file that loads from any folder.
+(cd / && "$bin/korvid" --vocabulary "$tmp/results/tuned-vocabulary.txt" --quiet "$tmp/corpus/s04/s04.wav" - \
+  > /dev/null 2> "$tmp/tuned-vocabulary.log") || fail "tuned vocabulary: $(cat tuned-vocabulary.log)"
 for text in "Held-out sessions with the swept thresholds" "held out and evaluated once with the swept thresholds: s04" \
             "Tuned on the tuning sessions s01, s02, s03" "vocabulary.txt</a>" "tolerance 0.5 s" \
             "Gestures cut or dropped where they overlap a word in the labels: 0"; do
@@ -253,7 +256,11 @@ expect_eq "$(grep -c 'Submitted job .* with external jobid' slurm.log)" 37 "Slur
 compared=0
 while IFS= read -r f; do
   compared=$((compared + 1))
-  cmp -s "results/$f" "results-slurm/$f" || fail "Slurm run: $f differs from the local run's"
+  case $f in
+    ./tuned-vocabulary.txt) # its first line names the pool list it was swept on, in the other results folder
+      cmp -s <(sed 1d "results/$f") <(sed 1d "results-slurm/$f") || fail "Slurm run: $f differs from the local run's" ;;
+    *) cmp -s "results/$f" "results-slurm/$f" || fail "Slurm run: $f differs from the local run's" ;;
+  esac
 done < <(cd results && find . -type f ! -path '*/logs/*' ! -path './benchmarks/*' | sort)
 [ "$compared" -gt 40 ] || fail "Slurm run: only $compared files compared"
 [ -z "$(cd results-slurm && find . -type f ! -path '*/logs/*' ! -path './benchmarks/*' | sort |
