@@ -24,8 +24,11 @@ mkdir -p "$dir"
 "$ROOT/bench/libras-streams" "$data" "$dir"
 
 # 25 frames a second; each frame's velocity turned into its direction, damped
-# where the hand hardly moves (chosen on this data: see the README).
+# where the hand hardly moves (chosen on this data: see the README). Spotting
+# damps less and sums each word's 3 nearest templates of a window.
 frames=(--frame-period 400000 --directions 0.5)
+spot_frames=(--frame-period 400000 --directions 0.3)
+spot=(--spot-best-of 3)
 mean_f1() { awk -F'\t' 'NR > 1 && $1 != "TOTAL" { s += $9; n++ } END { printf "%.3f", s / n }' "$1"; }
 
 declare -A accuracy f1
@@ -34,10 +37,11 @@ for split in first-last last-first; do
   "$BIN/korvid" --cut-templates templates "${frames[@]}" --segments templates.lab templates.csv
   accuracy[$split]=$("$BIN/korvid" --vocabulary templates/vocabulary.txt "${frames[@]}" --classify test.lab \
     --mlf test.mlf test.csv test.result | awk '/^classification:/ { print $NF }')
-  "$BIN/korvid" --vocabulary templates/vocabulary.txt "${frames[@]}" --quiet --compete tune.csv tune.result \
-    --reference tune.lab --sweep tune.sweep.tsv > tune.txt
+  "$BIN/korvid" --cut-templates spot-templates "${spot_frames[@]}" --segments templates.lab templates.csv
+  "$BIN/korvid" --vocabulary spot-templates/vocabulary.txt "${spot_frames[@]}" "${spot[@]}" --quiet --compete \
+    tune.csv tune.result --reference tune.lab --sweep tune.sweep.tsv > tune.txt
   sed -n '/^best thresholds/,$p' tune.txt | tail -n +2 > tuned.txt
-  "$BIN/korvid" --vocabulary tuned.txt "${frames[@]}" --quiet --compete stream.csv stream.result \
+  "$BIN/korvid" --vocabulary tuned.txt "${spot_frames[@]}" "${spot[@]}" --quiet --compete stream.csv stream.result \
     --reference stream.lab --evaluation stream.tsv > stream.txt 2> stream.log
   f1[$split]=$(mean_f1 stream.tsv)
   echo "korvid gestures: templates $split: classification accuracy ${accuracy[$split]}, spotting mean F1 ${f1[$split]}"
@@ -54,7 +58,7 @@ echo "korvid gestures: spotting with --compete, mean F1 of both halves:" \
 cd "$dir/first-last"
 seconds=$(awk 'NR > 1 { n++ } END { printf "%.3f", n * 0.04 }' stream.csv)
 cpu=$(for _ in 1 2 3; do
-  "$BIN/korvid_measure" -- "$BIN/korvid" --vocabulary tuned.txt "${frames[@]}" --compete --threads 1 --quiet \
+  "$BIN/korvid_measure" -- "$BIN/korvid" --vocabulary tuned.txt "${spot_frames[@]}" "${spot[@]}" --compete --threads 1 --quiet \
     stream.csv rtf.result 2> rtf.log | awk '/^cpu_seconds/ {print $2}'
 done | sort -g | head -1)
 echo "korvid gestures: real-time factor $(awk -v c="$cpu" -v s="$seconds" 'BEGIN { printf "%.4f", c / s }')" \

@@ -5,14 +5,33 @@
 
 namespace spotter {
 
-word_sums sum_words(const window_scores& scores, const vocabulary& vocab) {
+namespace {
+
+// The sum of a window's `best_of` lowest scores of the templates `t`.
+double lowest_sum(const window_scores& scores, std::int64_t w, const std::vector<int>& t, std::size_t best_of,
+                  std::vector<double>& values) {
+    values.clear();
+    for (const int k : t) values.push_back(double(scores.at(w, k)));
+    const std::size_t n = std::min(best_of, values.size());
+    std::partial_sort(values.begin(), values.begin() + std::ptrdiff_t(n), values.end());
+    double sum = values[0];
+    for (std::size_t i = 1; i < n; ++i) sum += values[i];
+    return sum;
+}
+
+}  // namespace
+
+word_sums sum_words(const window_scores& scores, const vocabulary& vocab, int best_of) {
     word_sums sums;
     sums.windows = scores.windows();
     sums.values.resize(vocab.words.size() * std::size_t(sums.windows));
     for (std::size_t i = 0; i < vocab.words.size(); ++i) {
         const std::vector<int>& t = vocab.words[i].templates;
         double* out = sums.values.data() + i * std::size_t(sums.windows);
-        for (std::int64_t w = 0; w < sums.windows; ++w) {
+        std::vector<double> values;
+        for (std::int64_t w = 0; best_of > 0 && w < sums.windows; ++w)
+            out[w] = lowest_sum(scores, w, t, std::size_t(best_of), values);
+        for (std::int64_t w = 0; best_of <= 0 && w < sums.windows; ++w) {
             double sum = double(scores.at(w, t[0]));
             for (std::size_t k = 1; k < t.size(); ++k) sum += double(scores.at(w, t[k]));
             out[w] = sum;

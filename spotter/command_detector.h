@@ -16,7 +16,10 @@ namespace spotter {
 constexpr std::uint64_t frame_time = 100000;  // 100 ns units per frame (10 ms), unless told otherwise
 
 // Each word's window sums, word-major: the sum of its templates' scores,
-// added in double precision in the order the templates are listed.
+// added in double precision in the order the templates are listed. With
+// `best_of` K above 0, only a word's K lowest scores of each window count,
+// added from the lowest up: a movement varies more than a word's templates
+// cover, so the few nearest say more than the mean of all.
 struct word_sums {
     std::int64_t windows = 0;
     huge_vector<double> values;  // values[word * windows + w]
@@ -24,7 +27,7 @@ struct word_sums {
     const double* of(std::size_t word) const { return values.data() + word * std::size_t(windows); }
 };
 
-word_sums sum_words(const window_scores& scores, const vocabulary& vocab);
+word_sums sum_words(const window_scores& scores, const vocabulary& vocab, int best_of = 0);
 
 struct command_detector {
     bool in_run = false;

@@ -122,6 +122,12 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
                 opt.compete = true;
                 opt.research = true;
             });
+    cl.option("--spot-best-of", "K",
+              "a word's window sum counts only its K lowest template\nscores (all of them by default)",
+              [&opt](std::string_view v) {
+                  opt.spot_best_of = int(positive_whole("--spot-best-of", v, 1000000, "a whole number"));
+                  opt.research = true;
+              });
     cl.option("--pool", "LIST",
               "with --sweep: sweep the sessions of LIST together, one\n\"SCORES REFERENCE\" a line (score files "
               "of earlier\nruns); reads no speech",
@@ -143,8 +149,10 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
         return cl.usage_failure("--reference-tier needs --reference");
     const auto& args = cl.positional_args();
     const bool spotting_outputs = !opt.reference.empty() || !opt.sweep.empty() || !opt.scores.empty() ||
-                                  opt.compete || !opt.pool.empty() || !opt.textgrid.empty() || !opt.evaluation.empty();
+                                  opt.compete || opt.spot_best_of || !opt.pool.empty() || !opt.textgrid.empty() || !opt.evaluation.empty();
     if (const auto status = gesture_usage(cl, opt.gesture, spotting_outputs, args.size())) return status;
+    if (opt.spot_best_of && !opt.pool.empty())
+        return cl.usage_failure("--spot-best-of needs the speech: score files of --pool hold the sums already");
     if (!opt.pool.empty()) return pool_usage(cl, opt, args.size());
     if (!opt.sweep.empty() && opt.reference.empty()) return cl.usage_failure("--sweep needs --reference");
     if (!opt.sweep_vocabulary.empty() && opt.reference.empty())

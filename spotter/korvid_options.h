@@ -29,6 +29,7 @@ struct korvid_options {
     double tolerance = 0.5;  // seconds
     bool compete = false;    // detections of different words compete for a stretch of speech
     std::string pool;        // a list of sessions' score files and references, swept together
+    int spot_best_of = 0;    // a word's window sum over its K lowest template scores; 0: all of them
     bool quiet = false;
     // --features AUDIO OUT: the front end's frames of AUDIO written to OUT,
     // and nothing else done.

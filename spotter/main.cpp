@@ -241,9 +241,10 @@ int main(int argc, char** argv) {
         warn_unsearched(speech.frames, template_frames, vocab, opt.frame_period, base::input_name(opt.speech));
 
         const unsigned threads = opt.threads ? opt.threads : std::thread::hardware_concurrency();
-        const bool every_sum = !opt.scores.empty() || sweeps(opt);
+        // The matcher's early stop knows sums of every template only.
+        const bool every_sum = !opt.scores.empty() || sweeps(opt) || opt.spot_best_of > 0;
         const window_scores scores = score_windows(speech, templates, threads, every_sum ? nullptr : &vocab);
-        const word_sums sums = sum_words(scores, vocab);
+        const word_sums sums = sum_words(scores, vocab, opt.spot_best_of);
         detections found = detect_words(sums, vocab, opt.frame_period);
         if (opt.compete) found.found = compete(found.found, vocab);
         const std::vector<int> longest = longest_template_per_word(vocab, template_frames);

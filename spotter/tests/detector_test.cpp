@@ -46,6 +46,25 @@ enum { LEFT, RIGHT, STRAIGHT };
 
 }  // namespace
 
+TEST(Detector, SumOfTheLowestTemplateScores) {
+    // One window, LEFT's two templates and a word of four; a stopped match's +inf is passed over.
+    vocabulary vocab = standard;
+    vocab.words.push_back({"FOUR", 100, {0, 2, 4, 5}});
+    window_scores scores;
+    scores.templates = 6;
+    scores.values = {7, 3, 5, std::numeric_limits<float>::infinity(), 1, 4};
+    struct Case { int best_of; double left, four; } cases[] = {
+        {0, 10, 17}, {1, 3, 1}, {2, 10, 5}, {3, 10, 10}, {9, 10, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.best_of);
+        const word_sums sums = sum_words(scores, vocab, c.best_of);
+        EXPECT_EQ(sums.of(LEFT)[0], c.left);
+        EXPECT_EQ(sums.of(3)[0], c.four);
+    }
+    EXPECT_EQ(sum_words(scores, vocab, 1).of(RIGHT)[0], 5) << "the lower of 5 and +inf";
+}
+
 TEST(Detector, RunRules) {
     struct Case { const char* name; sums_builder sums; const char* expected; } cases[] = {
         {"sum exactly on the threshold ends the run",
