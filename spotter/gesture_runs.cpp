@@ -48,7 +48,7 @@ void cut_session_templates(const korvid_options& opt, std::vector<std::string>& 
     std::uint64_t period = opt.frame_period;
     if (!g.frame_period_given && input.stated_period > 0) period = std::uint64_t(input.stated_period);
     const labels::TierChoice choice = labels::parse_tier_choice(g.cut_from);
-    const std::vector<labels::Segment> segments = read_session(choice, opt.speech, "--cut-templates");
+    const std::vector<labels::Segment> segments = read_session(choice, opt.speech, "--segments");
     const labels::DropSet drop = g.drop.empty() ? labels::default_drop_set() : labels::parse_drop_list(g.drop);
     std::vector<labels::Segment> kept;
     for (const labels::Segment& s : segments)
