@@ -22,7 +22,8 @@ namespace {
 // With no tier named, every tier of a TextGrid; of an MLF, the speech file's list.
 std::vector<labels::Segment> read_session(const labels::TierChoice& choice, const std::string& speech,
                                           const std::string& option) {
-    return labels::read_annotation(choice, {.meeting = false, .every_tier_else = option + " FILE:TIER", .speech = speech});
+    return labels::read_annotation(choice,
+                                   {.meeting = false, .every_tier_else = option + " FILE:TIER", .speech = speech});
 }
 
 }  // namespace
