@@ -6,6 +6,7 @@
 #include "base/input_file.h"
 #include "base/messages.h"
 #include "base/word_scanner.h"
+#include "labels/annotation.h"
 #include "labels/label_file.h"
 
 namespace labels {
@@ -42,8 +43,11 @@ std::string quoted_text(std::string_view text) { return in_quotes(doubled_quotes
 }  // namespace
 
 std::vector<Segment> read_textgrid(std::string_view bytes, const std::string& name) {
-    const std::vector<TextGridTier> tiers = read_textgrid_tiers(bytes, name);
-    return tier_segments(interval_tier(tiers, "", name), name, Quotes::as_in_file);
+    ReadOptions classic;  // the one interval tier, times and quotes as written
+    classic.meeting = false;
+    classic.quotes = Quotes::as_in_file;
+    classic.label_files = false;
+    return read_annotation(bytes, {name, ""}, classic);
 }
 
 const TextGridTier& interval_tier(const std::vector<TextGridTier>& tiers, std::string_view tier_name,

@@ -1,7 +1,6 @@
 #include "spotter/gesture_runs.h"
 
 #include "spotter/label_output.h"
-#include "spotter/reference.h"
 #include "spotter/result_file.h"
 #include "spotter/template_cutting.h"
 
@@ -18,9 +17,19 @@
 
 namespace spotter {
 
+namespace {
+
+// With no tier named, every tier of a TextGrid; of an MLF, the speech file's list.
+std::vector<labels::Segment> read_session(const labels::TierChoice& choice, const std::string& speech,
+                                          const std::string& option) {
+    return labels::read_annotation(choice,
+                                   {.meeting = false, .every_tier_else = option + " FILE:TIER", .speech = speech});
+}
+
+}  // namespace
+
 std::vector<labels::Segment> read_segments(const std::string& argument, const std::string& speech) {
-    const labels::TierChoice choice = labels::parse_tier_choice(argument);
-    std::vector<labels::Segment> all = read_reference_file(choice.file.string(), {choice.tier, speech});
+    std::vector<labels::Segment> all = read_session(labels::parse_tier_choice(argument), speech, "--classify");
     std::vector<labels::Segment> kept;
     for (labels::Segment& s : all)
         if (!labels::default_drop_set().contains(s.label)) kept.push_back(std::move(s));
@@ -40,7 +49,7 @@ void cut_session_templates(const korvid_options& opt, std::vector<std::string>& 
     std::uint64_t period = opt.frame_period;
     if (!g.frame_period_given && input.stated_period > 0) period = std::uint64_t(input.stated_period);
     const labels::TierChoice choice = labels::parse_tier_choice(g.cut_from);
-    const std::vector<labels::Segment> segments = read_reference_file(choice.file.string(), {choice.tier, opt.speech});
+    const std::vector<labels::Segment> segments = read_session(choice, opt.speech, "--segments");
     const labels::DropSet drop = g.drop.empty() ? labels::default_drop_set() : labels::parse_drop_list(g.drop);
     std::vector<labels::Segment> kept;
     for (const labels::Segment& s : segments)

@@ -16,17 +16,11 @@ struct reference_choice {
     std::vector<std::string>* warnings = nullptr;  // where a doubtful choice is told; none: not told
 };
 
-// The labelled intervals of an HTK label file or of a Praat TextGrid (long or
-// short text form), times in 100 ns units:
-// - a plain label file or an MLF with one list: its labels, with a warning
-//   when the list's pattern names another recording than the speech file
-//   ("*/full.lab", the toolkit's name for a list of no recording, excepted);
-// - an MLF with several lists: the one whose pattern matches the speech
-//   file's path as HTK matches it (labels::pattern_matches: folders count,
-//   "*/take1.lab" and "*/take1.rec" alike); none matching is refused with the
-//   patterns tried, and more than one with the patterns that match;
-// - a TextGrid: the tier named by choice.tier, else every tier, all of which
-//   must then be interval tiers; empty texts read as "garbage".
+// The labelled intervals of an HTK label file or of a Praat TextGrid, as
+// labels::read_annotation reads them with times as written: a TextGrid's tier
+// named by choice.tier, else every tier (all interval tiers); an MLF's list
+// picked by the speech file's path, a lone list for another recording told in
+// choice.warnings ("*/full.lab", a list of no recording, excepted).
 // Errors name the file and the reason.
 std::vector<labels::Segment> read_reference(std::string_view bytes, const std::string& name,
                                             const reference_choice& choice = {});

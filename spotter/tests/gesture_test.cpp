@@ -223,6 +223,50 @@ TEST(Classification, KnownAnswerWithConfusionTableAndRejection) {
     EXPECT_EQ(misuse.status, 2);
 }
 
+// Both options that take an annotation refuse what they cannot read alike,
+// each naming itself where a tier must be named.
+TEST(GestureAnnotation, RefusalsNameTheOptionThatTookTheFile) {
+    gesture_session s;
+    base::testing::write_file(s.dir / "up.txt", gesture_session::frames(0, 50, 5));
+    base::testing::write_file(s.dir / "vocabulary.txt", "UP up.txt\n");
+    base::testing::write_file(s.dir / "session.lab", "2000000 22000000 UP\n");
+    base::testing::write_file(s.dir / "bell.TextGrid",
+                              "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\nxmin = 0\nxmax = 1\n"
+                              "tiers? <exists>\nsize = 2\nitem []:\n    item [1]:\n        class = \"IntervalTier\"\n"
+                              "        name = \"gestures\"\n        xmin = 0\n        xmax = 1\n"
+                              "        intervals: size = 1\n        intervals [1]:\n            xmin = 0\n"
+                              "            xmax = 1\n            text = \"UP\"\n    item [2]:\n"
+                              "        class = \"TextTier\"\n        name = \"bell\"\n        xmin = 0\n"
+                              "        xmax = 1\n        points: size = 1\n        points [1]:\n"
+                              "            number = 0.5\n            mark = \"ding\"\n");
+    const std::vector<std::string> classify = {"--vocabulary", "vocabulary.txt", "--columns", "2", "--classify"};
+    const std::vector<std::string> cut = {"--cut-templates", "t", "--columns", "2", "--segments"};
+    struct refusal {
+        std::vector<std::string> option;
+        std::string annotation;
+        std::string message;
+    };
+    const std::vector<refusal> refusals = {
+        {classify, "bell.TextGrid",
+         "bell.TextGrid: tier 2 (\"bell\") is not an interval tier; name the tier to read with --classify FILE:TIER"},
+        {cut, "bell.TextGrid",
+         "bell.TextGrid: tier 2 (\"bell\") is not an interval tier; name the tier to read with --segments FILE:TIER"},
+        {classify, "session.lab:gestures", "session.lab: a label file has no tiers, so none can be named \"gestures\""},
+        {cut, "session.lab:gestures", "session.lab: a label file has no tiers, so none can be named \"gestures\""},
+    };
+    for (const refusal& r : refusals) {
+        std::vector<std::string> args = r.option;
+        args.push_back(r.annotation);
+        args.push_back("session.txt");
+        if (r.option == classify) args.push_back("result");
+        const auto run = s.run(args);
+        EXPECT_EQ(run.status, 1) << r.option.back() << " " << r.annotation;
+        EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(s.dir / "result"));
+    EXPECT_FALSE(fs::exists(s.dir / "t"));
+}
+
 TEST(TrajectoryNormalisation, RestSpreadAndVelocities) {
     feature_seq seq;
     seq.frames = 5;
