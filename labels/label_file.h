@@ -38,8 +38,8 @@ using base::is_space;
 using base::WordScanner;
 
 // Text where a label file should be, named with its file and line.
-struct format_error : base::file_error {
-    using base::file_error::file_error;
+struct format_error : base::format_error {
+    using base::format_error::format_error;
 };
 
 struct LabelLine {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/command_line.h"
+#include "base/failure.h"
 #include "base/file_roles.h"
 #include "base/input_file.h"
 #include "base/messages.h"
@@ -99,31 +100,32 @@ std::optional<double> seconds_of(std::string_view text) {
 std::optional<Window> window_from(const std::string& start_text, const std::string& end_text) {
     const std::optional<double> start = seconds_of(start_text), end = seconds_of(end_text);
     auto not_a_number = [](const char* what, const std::string& text) {
-        std::cerr << "quorral: " << what << " '" << base::printable(text) << "' is not a number of seconds\n";
+        std::cerr << base::program_name() << ": " << what << " '" << base::printable(text) << "' is not a number of seconds\n";
         return std::nullopt;
     };
     if (!start) return not_a_number("START", start_text);
     if (!end) return not_a_number("END", end_text);
     if (*end < *start) {
-        std::cerr << "quorral: END " << end_text << " is before START " << start_text << '\n';
+        std::cerr << base::program_name() << ": END " << end_text << " is before START " << start_text << '\n';
         return std::nullopt;
     }
     return Window{*start * 10000000.0, *end * 10000000.0};
 }
 
-// Reads both annotation files; every one that fails is named on stderr.
-std::optional<std::pair<std::string, std::string>> read_fixed_inputs() {
+// Reads both annotation files. When both fail, the first is named on stderr
+// here and the second is thrown, so that each gets its line.
+std::pair<std::string, std::string> read_fixed_inputs() {
     std::string fill, base;
-    bool ok = true;
+    std::optional<std::string> failed;
     for (auto [path, text] : {std::pair{fill_file, &fill}, std::pair{base_file, &base}}) {
         try {
             *text = base::read_whole_file(path);
         } catch (const std::exception& e) {
-            std::cerr << "quorral: " << e.what() << '\n';
-            ok = false;
+            if (failed) std::cerr << base::program_name() << ": " << *failed << '\n';
+            failed = e.what();
         }
     }
-    if (!ok) return std::nullopt;
+    if (failed) throw base::file_error(*failed);
     return std::pair{std::move(fill), std::move(base)};
 }
 
@@ -139,7 +141,7 @@ void check_output(const std::string& role, const std::string& output,
 // Says once when a base tier is merged by label rather than by position.
 void warn_about_pattern(const std::vector<labels::Segment>& base, const std::string& base_name) {
     if (const auto broken = labels::pattern_break(base))
-        base::warn("quorral", base_name + ": interval " + std::to_string(broken->index + 1) + " (" +
+        base::warn(base_name + ": interval " + std::to_string(broken->index + 1) + " (" +
                                   base::printable(base[broken->index].label) + "): " + broken->reason +
                                   "; merged by label: every garbage interval filled, every other interval taken "
                                   "over as it stands");
@@ -149,7 +151,7 @@ void warn_about_pattern(const std::vector<labels::Segment>& base, const std::str
 // reported on stderr, each line beginning with `prefix`.
 std::vector<labels::Segment> merged(const std::vector<labels::Segment>& fill, const std::vector<labels::Segment>& base,
                                     const std::string& fill_name, const std::string& base_name,
-                                    const std::string& prefix = "quorral: ") {
+                                    const std::string& prefix = base::program_name() + ": ") {
     warn_about_pattern(base, base_name);
     labels::Merged result = labels::merge_tiers_with_losses(fill, base);
     std::cerr << labels::fill_loss_report(fill, result, base::printable(fill_name), prefix);
@@ -209,7 +211,7 @@ std::string merge_corpus(const Options& opt, const std::optional<Window>& window
         std::vector<labels::Segment> records;
         try {
             records = merged(labels::read_annotation(e.fill), labels::read_annotation(e.base), labels::describe(e.fill),
-                             labels::describe(e.base), "quorral: " + base::printable(e.name) + ": ");
+                             labels::describe(e.base), base::program_name() + ": " + base::printable(e.name) + ": ");
         } catch (const base::file_error& error) {
             throw labels::format_error(opt.list + ": line " + std::to_string(e.line) + " (" + e.name +
                                        "): " + error.what());
@@ -224,40 +226,42 @@ std::string merge_corpus(const Options& opt, const std::optional<Window>& window
 }
 
 // --to-textgrid: each list of the label file as a TextGrid of one tier.
-int write_textgrids(const Options& opt, std::FILE* console) {
-    labels::TextGridOutputs outputs;
-    try {
-        const auto lists = labels::read_label_lists(base::read_whole_file(opt.to_textgrid), opt.to_textgrid);
-        outputs = labels::textgrid_outputs(lists, opt.to_textgrid, opt.output, opt.tier);
-        if (outputs.left_out > 0)
-            base::warn("quorral", std::to_string(outputs.left_out) + " label" + (outputs.left_out == 1 ? "" : "s") +
-                                      " of no length left out: a TextGrid interval cannot be empty");
-    } catch (const labels::format_error& e) {
-        return labels::refused("quorral", e);
-    } catch (const std::exception& e) {
-        return labels::cannot_open("quorral", e, console);
+void write_textgrids(const Options& opt) {
+    const auto lists = labels::read_label_lists(base::read_whole_file(opt.to_textgrid), opt.to_textgrid);
+    const labels::TextGridOutputs outputs = labels::textgrid_outputs(lists, opt.to_textgrid, opt.output, opt.tier);
+    if (outputs.left_out > 0)
+        base::warn(std::to_string(outputs.left_out) + " label" + (outputs.left_out == 1 ? "" : "s") +
+                   " of no length left out: a TextGrid interval cannot be empty");
+    for (const auto& file : outputs.files) check_output("TextGrid", file.path, {{"label file", opt.to_textgrid}});
+    if (outputs.new_folder) fs::create_directories(opt.output);
+    base::OutputSet set;  // all complete before any is replaced
+    for (const auto& [path, text] : outputs.files) set.add(path, text);
+    set.commit();
+}
+
+// The merged label file, and every file it was read from into `inputs`.
+std::string merge(const Options& opt, const std::optional<Window>& window,
+                  std::vector<std::pair<std::string, fs::path>>& inputs) {
+    if (opt.base.empty() && opt.list.empty()) {
+        const auto fixed = read_fixed_inputs();
+        inputs = {{"fill tier", fill_file}, {"base tier", base_file}};
+        return merge_fixed_files(fixed, window, opt.pattern);
     }
-    try {
-        for (const auto& file : outputs.files) check_output("TextGrid", file.path, {{"label file", opt.to_textgrid}});
-    } catch (const std::exception& e) {
-        return labels::refused_overlap("quorral", e);
+    if (!opt.list.empty()) {
+        inputs.push_back({"list", opt.list});
+        return merge_corpus(opt, window, inputs);
     }
-    try {
-        if (outputs.new_folder) fs::create_directories(opt.output);
-        base::OutputSet set;  // all complete before any is replaced
-        for (const auto& [path, text] : outputs.files) set.add(path, text);
-        set.commit();
-    } catch (const std::exception& e) {
-        return labels::cannot_open("quorral", e, console);
-    }
-    return 0;
+    std::string text = merge_chosen_tiers(opt, window);
+    inputs.push_back({"base tier", labels::parse_tier_choice(opt.base).file});
+    if (!opt.fill.empty()) inputs.push_back({"fill tier", labels::parse_tier_choice(opt.fill).file});
+    return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     base::open_standard_streams("quorral", labels::failure_status);
-    base::CommandLine cl("quorral", "[options] [START END]", description);
+    base::CommandLine cl(base::program_name(), "[options] [START END]", description);
     Options opt;
     cl.option("--base", "FILE[:TIER]", "the base tier (instead of molvant.textgrid)", opt.base);
     cl.option("--fill", "FILE[:TIER]", "the fill tier (instead of rethic.textgrid); needs --base", opt.fill);
@@ -284,7 +288,6 @@ int main(int argc, char** argv) {
         if (!opt.base.empty() || !opt.list.empty() || !opt.pattern.empty() || !args.empty())
             return cl.usage_failure("--to-textgrid takes only -o OUT and --tier NAME");
         if (opt.output.empty()) return cl.usage_failure("--to-textgrid needs -o OUT");
-        return write_textgrids(opt, labels::console_for(opt.output));
     }
     const std::string output = opt.output.empty() ? default_output : opt.output;
     std::FILE* const console = labels::console_for(output);
@@ -294,47 +297,17 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && !(window = window_from(args[0], args[1])))
         return labels::invalid_usage(invalid_usage_message, console);
 
-    std::string text;
-    std::vector<std::pair<std::string, fs::path>> inputs;
-    if (opt.base.empty() && opt.list.empty()) {
-        const auto fixed = read_fixed_inputs();
-        if (!fixed) {
-            std::fputs(labels::cannot_open_message.data(), console);
-            return labels::failure_status;
-        }
-        try {
-            text = merge_fixed_files(*fixed, window, opt.pattern);
-        } catch (const std::exception& e) {
-            return labels::refused("quorral", e);
-        }
-        inputs = {{"fill tier", fill_file}, {"base tier", base_file}};
-    } else {
-        try {
-            if (!opt.list.empty()) {
-                inputs.push_back({"list", opt.list});
-                text = merge_corpus(opt, window, inputs);
-            } else {
-                text = merge_chosen_tiers(opt, window);
-                inputs.push_back({"base tier", labels::parse_tier_choice(opt.base).file});
-                if (!opt.fill.empty())
-                    inputs.push_back({"fill tier", labels::parse_tier_choice(opt.fill).file});
+    return base::run_reporting_failures(
+        [&] {
+            if (!opt.to_textgrid.empty()) {
+                write_textgrids(opt);
+                return 0;
             }
-        } catch (const labels::format_error& e) {
-            return labels::refused("quorral", e);
-        } catch (const std::exception& e) {
-            return labels::cannot_open("quorral", e, console);
-        }
-    }
-
-    try {
-        check_output("label file", output, inputs);
-    } catch (const std::exception& e) {
-        return labels::refused_overlap("quorral", e);
-    }
-    try {
-        base::write_file(output, text);
-    } catch (const std::exception& e) {
-        return labels::cannot_open("quorral", e, console);
-    }
-    return 0;
+            std::vector<std::pair<std::string, fs::path>> inputs;
+            const std::string text = merge(opt, window, inputs);
+            check_output("label file", output, inputs);
+            base::write_file(output, text);
+            return 0;
+        },
+        base::label_tool_failures, console);
 }

@@ -1,9 +1,8 @@
 // sparrel INPUT OUTPUT: copies a label file without its garbage and silence lines.
-#include <exception>
-#include <optional>
 #include <string>
 
 #include "base/command_line.h"
+#include "base/failure.h"
 #include "base/file_roles.h"
 #include "base/input_file.h"
 #include "base/output_file.h"
@@ -30,7 +29,7 @@ constexpr const char* description =
 
 int main(int argc, char** argv) {
     base::open_standard_streams("sparrel", labels::failure_status);
-    base::CommandLine cl("sparrel", "[options] INPUT OUTPUT", description);
+    base::CommandLine cl(base::program_name(), "[options] INPUT OUTPUT", description);
     labels::FilterSettings settings;
     cl.option("--drop", "LABEL[,LABEL...]",
               "the labels to leave out, replacing the default\ngarbage,GARBAGE,silence,SILENCE (compared exactly)",
@@ -42,41 +41,28 @@ int main(int argc, char** argv) {
     const std::string& input_file = cl.positional_args()[0];
     const std::string& output_file = cl.positional_args()[1];
     std::FILE* const console = labels::console_for(output_file);
-    try {
-        base::file_roles files;
-        base::add_input(files, "input", input_file).replaceable = true;  // OUTPUT may be INPUT
-        base::add_output(files, "output", output_file);
-        base::refuse_overlaps(files);
-    } catch (const std::exception& e) {
-        return labels::refused_overlap("sparrel", e);
-    }
-
-    std::optional<labels::WholeInput> whole;
-    try {
-        whole.emplace(input_file);
-    } catch (const std::exception& e) {
-        return labels::cannot_open("sparrel", e, console);
-    }
-
-    try {
-        // Opened before filtering, so that an output that cannot be written
-        // is reported as such even for an input that would be refused.
-        base::OutputFile output(output_file);
-        const std::string name = base::input_name(input_file);
-        const std::string_view input = whole->text();
-        // Written in place (a FIFO, standard output), the copy goes out only
-        // once the whole input has proved to be a label file; into a new
-        // file it goes in blocks, and a refusal leaves that file unfinished.
-        if (output.in_place())
-            output.write(labels::filter_garbage_and_silence(input, name, settings));
-        else
-            labels::filter_garbage_and_silence(input, name, settings, output.buffer(),
-                                               [&output] { output.flush_if_full(); });
-        output.commit();
-    } catch (const labels::format_error& e) {
-        return labels::refused("sparrel", e);
-    } catch (const std::exception& e) {
-        return labels::cannot_open("sparrel", e, console);
-    }
-    return 0;
+    return base::run_reporting_failures(
+        [&] {
+            base::file_roles files;
+            base::add_input(files, "input", input_file).replaceable = true;  // OUTPUT may be INPUT
+            base::add_output(files, "output", output_file);
+            base::refuse_overlaps(files);
+            const labels::WholeInput whole(input_file);
+            // Opened before filtering, so that an output that cannot be written
+            // is reported as such even for an input that would be refused.
+            base::OutputFile output(output_file);
+            const std::string name = base::input_name(input_file);
+            const std::string_view input = whole.text();
+            // Written in place (a FIFO, standard output), the copy goes out only
+            // once the whole input has proved to be a label file; into a new
+            // file it goes in blocks, and a refusal leaves that file unfinished.
+            if (output.in_place())
+                output.write(labels::filter_garbage_and_silence(input, name, settings));
+            else
+                labels::filter_garbage_and_silence(input, name, settings, output.buffer(),
+                                                   [&output] { output.flush_if_full(); });
+            output.commit();
+            return 0;
+        },
+        base::label_tool_failures, console);
 }

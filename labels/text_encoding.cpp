@@ -1,7 +1,8 @@
 #include "labels/text_encoding.h"
 
 #include <cstdint>
-#include <stdexcept>
+
+#include "base/errors.h"
 
 namespace labels {
 namespace {
@@ -26,7 +27,7 @@ void append_utf8(std::string& out, char32_t c) {
 
 std::string utf16_to_utf8(std::string_view units, bool big_endian, const std::string& name) {
     if (units.size() % 2 != 0)
-        throw std::runtime_error(name + ": UTF-16 text ends in the middle of a character");
+        throw base::format_error(name + ": UTF-16 text ends in the middle of a character");
     auto unit_at = [&](std::size_t i) -> char32_t {
         const auto first = static_cast<unsigned char>(units[i]);
         const auto second = static_cast<unsigned char>(units[i + 1]);
@@ -44,7 +45,7 @@ std::string utf16_to_utf8(std::string_view units, bool big_endian, const std::st
             }
         }
         if (c >= 0xD800 && c <= 0xDFFF)
-            throw std::runtime_error(name + ": UTF-16 text holds an unpaired surrogate at byte " +
+            throw base::format_error(name + ": UTF-16 text holds an unpaired surrogate at byte " +
                                      std::to_string(i + 2));
         append_utf8(out, c);
     }

@@ -7,7 +7,7 @@ namespace labels {
 
 // The text as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16 with its
 // byte-order mark (either byte order) or recognised without one is
-// converted, anything else is taken as it is. Throws std::runtime_error
+// converted, anything else is taken as it is. Throws base::format_error
 // naming `name` for malformed UTF-16.
 std::string to_utf8(std::string_view bytes, const std::string& name);
 

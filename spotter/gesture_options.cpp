@@ -1,19 +1,6 @@
 #include "spotter/gesture_options.h"
 
-#include "base/numbers.h"
-
 namespace spotter {
-namespace {
-
-int whole(std::string_view option, std::string_view v, int low, int high) {
-    const auto n = base::parse_integer(v);
-    if (!n || *n < low || *n > high)
-        throw base::usage_error(std::string(option) + " needs a whole number from " + std::to_string(low) + " to " +
-                                std::to_string(high) + ", not '" + base::printable(v) + "'");
-    return int(*n);
-}
-
-}  // namespace
 
 void add_gesture_options(base::CommandLine& cl, gesture_options& opt) {
     cl.option("--columns", "LIST",
@@ -29,35 +16,25 @@ void add_gesture_options(base::CommandLine& cl, gesture_options& opt) {
             opt.trajectory.rest);
     cl.flag("--spread", "trajectories divided by the session's spread around\nits rest position",
             opt.trajectory.spread);
-    cl.option("--velocities", "N", "match each value's change per frame over N frames\non either side",
-              [&opt](std::string_view v) { opt.trajectory.velocity_span = whole("--velocities", v, 1, 1000); });
-    cl.option("--directions", "C",
+    cl.integer("--velocities", "N", "match each value's change per frame over N frames\non either side",
+               opt.trajectory.velocity_span, 1, 1000);
+    cl.number("--directions", "C",
               "velocities divided by their length plus C times the\nsession's median length (C from 0 to 100)",
-              [&opt](std::string_view v) {
-                  const auto c = base::parse_double(v);
-                  if (!c || *c < 0 || *c > 100)
-                      throw base::usage_error("--directions needs a number from 0 to 100, not '" +
-                                              base::printable(v) + "'");
-                  opt.trajectory.direction_softness = *c;
-              });
+              opt.trajectory.direction_softness, 0, 100);
     cl.option("--classify", "SEGMENTS",
               "assign each segment of SEGMENTS (TextGrid FILE:TIER, label\nfile or MLF) the best-matching word "
               "instead of\nspotting; prints accuracy and a confusion table",
               opt.classify);
-    cl.option("--best-of", "K", "with --classify: a word's cost is the mean of its K\nbest template costs "
-                                "(default 1)",
-              [&opt](std::string_view v) {
-                  opt.classification.best_of = whole("--best-of", v, 1, 1000000);
-                  opt.classification_given = true;
-              });
-    cl.option("--reject-margin", "M",
-              "with --classify: no word when the runner-up costs less\nthan (1 + M) times the best (default 0)",
-              [&opt](std::string_view v) {
-                  const auto m = base::parse_double(v);
-                  if (!m || *m < 0 || *m > 1e6)
-                      throw base::usage_error("--reject-margin needs a number from 0 to 1000000, not '" +
-                                              base::printable(v) + "'");
-                  opt.classification.margin = *m;
+    cl.integer("--best-of", "K", "with --classify: a word's cost is the mean of its K\nbest template costs "
+                                 "(default 1)",
+               1, 1000000, [&opt](std::int64_t k) {
+                   opt.classification.best_of = int(k);
+                   opt.classification_given = true;
+               });
+    cl.number("--reject-margin", "M",
+              "with --classify: no word when the runner-up costs less\nthan (1 + M) times the best (default 0)", 0, 1e6,
+              [&opt](double m) {
+                  opt.classification.margin = m;
                   opt.classification_given = true;
               });
     cl.option("--cut-templates", "DIR",

@@ -1,8 +1,8 @@
 #include "spotter/korvid_options.h"
 
 #include "base/command_line.h"
-#include "base/numbers.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace spotter {
@@ -12,15 +12,6 @@ namespace {
 constexpr std::int64_t max_threads = 1024;
 // The header's sampPeriod field is a signed 32-bit number.
 constexpr std::int64_t max_frame_period = 2147483647;
-
-std::int64_t positive_whole(std::string_view option, std::string_view text, std::int64_t max,
-                            std::string_view what) {
-    const auto n = base::parse_integer(text);
-    if (!n || *n < 1 || *n > max)
-        throw base::usage_error(std::string(option) + " needs " + std::string(what) + " from 1 to " +
-                                std::to_string(max) + ", not '" + base::printable(text) + "'");
-    return *n;
-}
 
 // An option of the research tools: storing its value also marks the run.
 base::CommandLine::Setter research_option(std::string& target, korvid_options& opt) {
@@ -45,7 +36,7 @@ std::optional<int> pool_usage(base::CommandLine& cl, const korvid_options& opt, 
 
 std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvid_options& opt) {
     base::CommandLine cl(
-        "korvid", "[options] [speech [result]]",
+        base::program_name(), "[options] [speech [result]]",
         "Finds the spoken commands LEFT, RIGHT and STRAIGHT (or the words of a\n"
         "vocabulary file) in an HTK parameter file by matching windows against their\n"
         "templates, and writes one line \"TIME WORD\" per detection, TIME in units of\n"
@@ -62,17 +53,14 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
               "folder of left_real.mfc, left_real2.mfc, right_real.mfc,\nright_real2.mfc, straight_real.mfc and\n"
               "straight_real2.mfc (default: the working directory)",
               opt.template_dir);
-    cl.option("--threads", "N", "threads to match with (default: one per core)", [&opt](std::string_view v) {
-        opt.threads = unsigned(positive_whole("--threads", v, max_threads, "a whole number"));
-    });
-    cl.option("--frame-period", "UNITS",
-              "the speech's frame shift in 100 ns units, for the times\nin the result (default 100000, 10 ms; "
-              "the file's\nown sampPeriod is not trusted)",
-              [&opt](std::string_view v) {
-                  opt.frame_period =
-                      std::uint64_t(positive_whole("--frame-period", v, max_frame_period, "a whole number"));
-                  opt.gesture.frame_period_given = true;
-              });
+    cl.integer("--threads", "N", "threads to match with (default: one per core)", opt.threads, 1u, unsigned(max_threads));
+    cl.integer("--frame-period", "UNITS",
+               "the speech's frame shift in 100 ns units, for the times\nin the result (default 100000, 10 ms; "
+               "the file's\nown sampPeriod is not trusted)",
+               1, max_frame_period, [&opt](std::int64_t period) {
+                   opt.frame_period = std::uint64_t(period);
+                   opt.gesture.frame_period_given = true;
+               });
     cl.option("--vocabulary", "FILE",
               "words to find, one a line: WORD [THRESHOLD] TEMPLATE...\n(paths relative to FILE's folder; # starts "
               "a comment;\na word without threshold only for --sweep)",
@@ -93,14 +81,10 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
     cl.option("--reference-tier", "NAME", "the tier of a reference TextGrid to score against\n(default: every interval tier)",
               research_option(opt.reference_tier, opt));
     bool tolerance_given = false;
-    cl.option("--tolerance", "SECONDS",
-              "a detection hits a reference interval widened by this\non both sides (default 0.5)",
-              [&opt, &tolerance_given](std::string_view v) {
-                  const auto t = base::parse_double(v);
-                  if (!t || *t < 0 || *t > 1e6)
-                      throw base::usage_error("--tolerance needs seconds from 0 to 1000000, not '" +
-                                              base::printable(v) + "'");
-                  opt.tolerance = *t;
+    cl.number("--tolerance", "SECONDS",
+              "a detection hits a reference interval widened by this\non both sides (default 0.5)", 0, 1e6,
+              [&opt, &tolerance_given](double seconds) {
+                  opt.tolerance = seconds;
                   opt.research = true;
                   tolerance_given = true;
               });
@@ -158,7 +142,7 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
     if (!opt.sweep_vocabulary.empty() && opt.reference.empty())
         return cl.usage_failure("--sweep-vocabulary needs --reference");
     if (!opt.evaluation.empty() && opt.reference.empty()) return cl.usage_failure("--evaluation needs --reference");
-    if (tolerance_given && opt.reference.empty()) base::warn("korvid", "--tolerance is used only with --reference");
+    if (tolerance_given && opt.reference.empty()) base::warn("--tolerance is used only with --reference");
     if (!opt.features.empty()) {
         if (args.size() != 1) return cl.usage_failure("--features needs one output file: korvid --features AUDIO OUT");
         if (opt.research) return cl.usage_failure("--features writes the cepstra only; it takes no spotting options");

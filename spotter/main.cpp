@@ -6,6 +6,7 @@
 // outputs asked for: scores, label files, evaluation and sweep. A pooled
 // sweep reads score files of earlier runs instead of speech.
 #include "base/command_line.h"
+#include "base/failure.h"
 #include "base/file_roles.h"
 #include "base/input_file.h"
 #include "base/messages.h"
@@ -47,9 +48,18 @@ namespace {
 using namespace spotter;
 
 void print_warnings(std::vector<std::string>& warnings) {
-    for (const auto& w : warnings) base::warn("korvid", w);
+    for (const auto& w : warnings) base::warn(w);
     warnings.clear();
 }
+
+// Prints the warnings still held when the run ends by an exception, as the
+// stack unwinds and so before the failure's own line.
+struct pending_warnings_on_failure {
+    std::vector<std::string>& warnings;
+    ~pending_warnings_on_failure() {
+        if (std::uncaught_exceptions() > 0) print_warnings(warnings);
+    }
+};
 
 // Real front ends write unreliable sample periods, so the header only earns
 // a warning when it disagrees with the period the times are counted in.
@@ -79,14 +89,14 @@ void use_text_frame_period(const loaded_frames& frames, korvid_options& opt) {
 
 void warn_dropped(const std::vector<detection>& dropped) {
     for (const detection& d : dropped)
-        base::warn("korvid", std::string(d.word) + " still below its threshold when the windows ran out (best window at " +
+        base::warn(std::string(d.word) + " still below its threshold when the windows ran out (best window at " +
                                  std::to_string(d.time) + "); no line written for it");
 }
 
 vocabulary read_vocabulary(const korvid_options& opt) {
     if (opt.vocabulary.empty()) return default_vocabulary(opt.template_dir);
     if (!opt.template_dir.empty())
-        base::warn("korvid", "--templates is not used with --vocabulary: template paths start at the vocabulary's folder");
+        base::warn("--templates is not used with --vocabulary: template paths start at the vocabulary's folder");
     return read_vocabulary_file(opt.vocabulary);
 }
 
@@ -128,7 +138,7 @@ void print_summary(const std::vector<detection>& found, const vocabulary& vocab,
         words += (w ? ", " : "") + vocab.words[w].word + ' ' + std::to_string(per_word[w]);
     char length[48];
     std::snprintf(length, sizeof length, ") in %.1f s of speech\n", seconds);
-    std::cerr << "korvid: " << found.size() << (found.size() == 1 ? " detection (" : " detections (") << words
+    std::cerr << base::program_name() << ": " << found.size() << (found.size() == 1 ? " detection (" : " detections (") << words
               << length;
 }
 
@@ -141,7 +151,7 @@ void write_sweep(const korvid_options& opt, const std::vector<sweep_session>& se
     if (!opt.sweep.empty()) outputs.add(opt.sweep, sweep_table(sweep.rows, vocab));
     if (!opt.sweep_vocabulary.empty())
         outputs.add(opt.sweep_vocabulary, sweep_vocabulary_text(sweep, vocab, opt.sweep_vocabulary,
-                                                                "korvid: " + about + ", swept on " + swept_on));
+                                                                base::program_name() + ": " + about + ", swept on " + swept_on));
     std::fputs((about + ":\n" + best_threshold_lines(sweep.best, vocab)).c_str(), report);
 }
 
@@ -177,7 +187,9 @@ int main(int argc, char** argv) {
     korvid_options opt;
     if (const auto status = parse_korvid_options(argc, argv, opt)) return *status;
     std::vector<std::string> warnings;
-    try {
+    return base::run_reporting_failures([&] {
+        // Warnings gathered before a failure still go out, ahead of its message.
+        const pending_warnings_on_failure pending{warnings};
         if (!opt.features.empty()) {
             write_features_file(opt.features, opt.features_out);
             return base::exit_success;
@@ -188,12 +200,7 @@ int main(int argc, char** argv) {
             return base::exit_success;
         }
         vocabulary vocab = read_vocabulary(opt);
-        try {
-            for (const std::string& setting : opt.thresholds) set_threshold(vocab, setting);
-        } catch (const base::usage_error& e) {
-            std::cerr << "korvid: " << e.what() << " (try 'korvid --help')\n";
-            return base::exit_usage;
-        }
+        for (const std::string& setting : opt.thresholds) set_threshold(vocab, setting);
         if (!opt.pool.empty()) {
             pooled_sweep(opt, vocab);
             return base::exit_success;
@@ -222,7 +229,7 @@ int main(int argc, char** argv) {
                                     : read_reference_file(opt.reference, {opt.reference_tier, opt.speech, &warnings});
         if (!opt.reference.empty())
             for (const std::string& word : words_absent_from(reference, vocab))
-                base::warn("korvid", word + " never occurs in the reference " + opt.reference +
+                base::warn(word + " never occurs in the reference " + opt.reference +
                                          " (labels are compared exactly, letter case included)");
         const double band_top = rates.with_speech(opt.speech, input, &warnings);
         if (default_words) refuse_absent_templates(opt.template_dir, opt.speech);
@@ -288,9 +295,5 @@ int main(int argc, char** argv) {
         if (opt.research && !opt.quiet)
             print_summary(found.found, vocab, double(speech.frames) * double(opt.frame_period) / 1e7);
         return base::exit_success;
-    } catch (const std::exception& e) {
-        print_warnings(warnings);
-        std::cerr << "korvid: " << e.what() << '\n';
-        return base::exit_failure;
-    }
+    });
 }

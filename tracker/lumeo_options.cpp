@@ -2,8 +2,8 @@
 
 #include "base/command_line.h"
 #include "base/messages.h"
-#include "base/numbers.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace tracker {
@@ -48,63 +48,43 @@ const char* const epilogue =
     "Exit status: 0 when every listed video was tracked; 1 on an error or when a\n"
     "listed video was skipped; 2 on a bad command line.";
 
-// A setter that refuses an empty value, which would name no file.
-base::CommandLine::Setter non_empty(std::string name, std::string& target) {
-    return [name, &target](std::string_view value) {
-        if (value.empty()) throw base::usage_error("option '" + name + "' needs a value");
-        target = std::string(value);
-    };
-}
-
-// A whole number in [least, most] for an option.
-base::CommandLine::Setter whole_number(std::string name, int least, int most, int& target) {
-    return [name, least, most, &target](std::string_view value) {
-        const auto number = base::parse_integer(value);
-        if (!number || *number < least || *number > most)
-            throw base::usage_error("option '" + name + "' needs a whole number from " + std::to_string(least) +
-                                    " to " + std::to_string(most) + ", not '" + base::printable(value) + "'");
-        target = static_cast<int>(*number);
-    };
-}
-
 }  // namespace
 
 std::optional<int> parse_lumeo_options(int argc, const char* const* argv, lumeo_options& opts) {
     bool pace_given = false;
-    base::CommandLine command_line("lumeo", "[options]", description);
-    command_line.option("--videos", "DIR", "folder of list.txt and the videos (default videos/)",
-                        non_empty("--videos", opts.folder));
-    command_line.option("--skin-model", "FILE", "skin model, six little-endian doubles\n(default statistics.bin)",
-                        non_empty("--skin-model", opts.skin_model_file));
-    command_line.option("--record", "FILE", "journal every click and key to FILE, which must\nnot exist yet, instead of the dated journal",
-                        non_empty("--record", opts.operator_options.record_file));
+    base::CommandLine command_line(base::program_name(), "[options]", description);
+    command_line.non_empty("--videos", "DIR", "folder of list.txt and the videos (default videos/)",
+                           opts.folder);
+    command_line.non_empty("--skin-model", "FILE", "skin model, six little-endian doubles\n(default statistics.bin)",
+                           opts.skin_model_file);
+    command_line.non_empty("--record", "FILE", "journal every click and key to FILE, which must\nnot exist yet, instead of the dated journal",
+                           opts.operator_options.record_file);
     command_line.flag("--no-record", "keep no journal of the session", opts.no_record);
-    command_line.option("--replay", "FILE",
-                        "take clicks and keys from FILE ('click X Y', 'key CODE');\n"
-                        "when it runs out, go on live in the window if there\n"
-                        "is a display",
-                        non_empty("--replay", opts.operator_options.replay_file));
+    command_line.non_empty("--replay", "FILE",
+                           "take clicks and keys from FILE ('click X Y', 'key CODE');\n"
+                           "when it runs out, go on live in the window if there\n"
+                           "is a display",
+                           opts.operator_options.replay_file);
     command_line.flag("--assist", "measure both hands by skin search and play the frames;\nthe operator only corrects (keys below)",
                       opts.tracking.assist);
-    command_line.option("--pace", "MS", "with --assist, how long each frame waits for input\n(default 200; 0: until a key)",
-                        [&pace_given, set = whole_number("--pace", 0, 60000, opts.tracking.pace_ms)](std::string_view value) {
-                            set(value);
-                            pace_given = true;
-                        });
-    command_line.option("--proposals", "FILE",
-                        "with --assist, propose the hands from FILE: CSV rows\n"
-                        "frame,hand,x,y,score, or a folder of OpenPose's\n"
-                        "*_keypoints.json; {} in FILE stands for each entry's\n"
-                        "name up to its first '.'",
-                        non_empty("--proposals", opts.tracking.proposals));
-    command_line.option("--zoom", "N", "show the frames N times larger (default 1)",
-                        whole_number("--zoom", 1, 16, opts.operator_options.zoom));
+    command_line.integer("--pace", "MS", "with --assist, how long each frame waits for input\n(default 200; 0: until a key)",
+                         0, 60000, [&opts, &pace_given](std::int64_t ms) {
+                             opts.tracking.pace_ms = static_cast<int>(ms);
+                             pace_given = true;
+                         });
+    command_line.non_empty("--proposals", "FILE",
+                           "with --assist, propose the hands from FILE: CSV rows\n"
+                           "frame,hand,x,y,score, or a folder of OpenPose's\n"
+                           "*_keypoints.json; {} in FILE stands for each entry's\n"
+                           "name up to its first '.'",
+                           opts.tracking.proposals);
+    command_line.integer("--zoom", "N", "show the frames N times larger (default 1)", opts.operator_options.zoom, 1, 16);
     command_line.flag("--csv", "also write <name>.csv beside each feature file: frame,\ntime and both hands in video pixels and pixels per second",
                       opts.tracking.csv);
-    command_line.option("--make-skin-model", "OUT", "measure a skin model into OUT instead of tracking\n(from --samples FILE, or rectangles dragged over skin)",
-                        non_empty("--make-skin-model", opts.skin_model_out));
-    command_line.option("--samples", "FILE", "rectangles of skin for --make-skin-model",
-                        non_empty("--samples", opts.samples_file));
+    command_line.non_empty("--make-skin-model", "OUT", "measure a skin model into OUT instead of tracking\n(from --samples FILE, or rectangles dragged over skin)",
+                           opts.skin_model_out);
+    command_line.non_empty("--samples", "FILE", "rectangles of skin for --make-skin-model",
+                           opts.samples_file);
     declare_real_footage_options(command_line, opts.real_footage);
     command_line.epilogue(epilogue);
     if (const auto status = command_line.parse(argc, argv)) return status;
@@ -112,7 +92,7 @@ std::optional<int> parse_lumeo_options(int argc, const char* const* argv, lumeo_
         return command_line.usage_failure("--record and --no-record exclude each other");
 
     if (pace_given && !opts.tracking.assist)
-        base::warn("lumeo", "--pace has no effect without --assist: the plain mode waits for a key in every frame");
+        base::warn("--pace has no effect without --assist: the plain mode waits for a key in every frame");
     if (!opts.tracking.proposals.empty() && (!opts.tracking.assist || !opts.skin_model_out.empty()))
         return command_line.usage_failure("--proposals needs --assist");
     if (!opts.samples_file.empty() && opts.skin_model_out.empty())

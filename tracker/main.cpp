@@ -9,23 +9,23 @@
 #include "tracker/video_list.h"
 #include "tracker/video_run.h"
 
+#include "base/failure.h"
 #include "base/file_roles.h"
 #include "base/messages.h"
 #include "base/standard_streams.h"
 
 #include <opencv2/core/utility.hpp>
-#include <exception>
 #include <iostream>
-#include <stdexcept>
 #include <string>
 
 namespace {
 
 void report_skipped(const tracker::lumeo_state& state, std::size_t listed) {
-    std::cerr << "lumeo: " << state.skipped.size() << " of " << listed
+    const std::string& lumeo = base::program_name();
+    std::cerr << lumeo << ": " << state.skipped.size() << " of " << listed
               << " listed videos were skipped, the others are done:\n";
     for (const tracker::skipped_video& video : state.skipped)
-        std::cerr << "lumeo:   " << base::printable(video.video_name) << ": " << video.reason << "\n";
+        std::cerr << lumeo << ":   " << base::printable(video.video_name) << ": " << video.reason << "\n";
 }
 
 }  // namespace
@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
     base::open_standard_streams("lumeo");
     tracker::lumeo_options opts;
     if (const auto status = tracker::parse_lumeo_options(argc, argv, opts)) return *status;
-
-    try {
+    return base::run_reporting_failures([&] {
         if (!opts.skin_model_out.empty()) {
             tracker::make_skin_model(opts);
             return base::exit_success;
@@ -43,7 +42,7 @@ int main(int argc, char** argv) {
         // The simulated annotator gives every event itself.
         if (opts.operator_options.replay_file.empty() && opts.real_footage.reference_file.empty() &&
             !ui::display_available())
-            throw std::runtime_error("no display for the window \"Test\"; use --replay FILE to run without one");
+            throw base::file_error("no display for the window \"Test\"; use --replay FILE to run without one");
 
         // Decoding fills one core and tracking the other; OpenCV's own worker
         // threads would only compete with them for the same two.
@@ -72,7 +71,7 @@ int main(int argc, char** argv) {
         }
         ui::open_session(state.session, session_options);
         if (dated_journal)
-            std::cerr << "lumeo: journal of this session: " << state.session.journal.path().string()
+            std::cerr << base::program_name() << ": journal of this session: " << state.session.journal.path().string()
                       << " (replay it with --replay to resume)" << std::endl;
 
         for (const std::string& entry : entries) tracker::run_video(state, entry);
@@ -82,10 +81,6 @@ int main(int argc, char** argv) {
             report_skipped(state, entries.size());
             return base::exit_failure;
         }
-    } catch (const std::exception& e) {
-        std::cout.flush();
-        std::cerr << "lumeo: " << e.what() << std::endl;
-        return base::exit_failure;
-    }
-    return base::exit_success;
+        return base::exit_success;
+    });
 }

@@ -1,7 +1,5 @@
 #include "tracker/real_footage_options.h"
 
-#include "base/numbers.h"
-
 namespace tracker {
 
 void declare_real_footage_options(base::CommandLine& command_line, real_footage_options& options) {
@@ -10,31 +8,19 @@ void declare_real_footage_options(base::CommandLine& command_line, real_footage_
                       "where their filters expect them, faces kept out (for\n"
                       "camera footage); frames in doubt are flagged",
                       options.blobs);
-    command_line.option("--face-cascade", "FILE",
-                        "with --blobs, OpenCV's face cascade (default Debian's\n"
-                        "haarcascade_frontalface_default.xml)",
-                        [&options](std::string_view value) {
-                            if (value.empty()) throw base::usage_error("option '--face-cascade' needs a value");
-                            options.face_cascade = std::string(value);
-                        });
-    command_line.option("--reference-tracks", "FILE",
-                        "with --assist, a simulated annotator clicks the hand\n"
-                        "centres of FILE (frame,hand,x,y,score; video pixels)\n"
-                        "wherever a proposal is --correct-beyond R pixels off",
-                        [&options](std::string_view value) {
-                            if (value.empty()) throw base::usage_error("option '--reference-tracks' needs a value");
-                            options.reference_file = std::string(value);
-                        });
-    command_line.option("--correct-beyond", "R",
-                        "video pixels a proposal may be off before the simulated\n"
-                        "annotator clicks (default 20)",
-                        [&options](std::string_view value) {
-                            const auto number = base::parse_integer(value);
-                            if (!number || *number < 0 || *number > 1000000)
-                                throw base::usage_error("option '--correct-beyond' needs a whole number from 0 to "
-                                                        "1000000, not '" + base::printable(value) + "'");
-                            options.correct_beyond = static_cast<int>(*number);
-                        });
+    command_line.non_empty("--face-cascade", "FILE",
+                           "with --blobs, OpenCV's face cascade (default Debian's\n"
+                           "haarcascade_frontalface_default.xml)",
+                           options.face_cascade);
+    command_line.non_empty("--reference-tracks", "FILE",
+                           "with --assist, a simulated annotator clicks the hand\n"
+                           "centres of FILE (frame,hand,x,y,score; video pixels)\n"
+                           "wherever a proposal is --correct-beyond R pixels off",
+                           options.reference_file);
+    command_line.integer("--correct-beyond", "R",
+                         "video pixels a proposal may be off before the simulated\n"
+                         "annotator clicks (default 20)",
+                         options.correct_beyond, 0, 1000000);
 }
 
 std::optional<std::string> real_footage_usage_problem(const real_footage_options& options, bool assist) {

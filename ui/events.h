@@ -48,7 +48,7 @@ struct journal_mark {
 };
 
 // Reads an event file, and its marks into `marks` when given. Throws
-// std::runtime_error naming the file, the line and the reason for any line
+// base::file_error naming the file, the line and the reason for any line
 // that is not an event.
 std::vector<operator_event> read_events(std::istream& in, const std::string& name,
                                         std::vector<journal_mark>* marks = nullptr);

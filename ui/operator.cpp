@@ -1,5 +1,7 @@
 #include "ui/operator.h"
 
+#include "base/errors.h"
+
 #include <opencv2/highgui.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <stdexcept>
 
 namespace ui {
 
@@ -64,14 +65,14 @@ void go_live(operator_session& session, const std::string& what) {
     session.journal.flush();
     if (session.window_open) return;
     if (!session.options.replay_file.empty())
-        throw std::runtime_error(session.options.replay_file +
+        throw base::file_error(session.options.replay_file +
                                  ": the events ran out and there is no display to go on live");
-    throw std::runtime_error("no display to " + what);
+    throw base::file_error("no display to " + what);
 }
 
 void refuse_other_mode(const operator_options& options, const journal_mark& mark) {
     if (options.mode.empty() || mark.value == options.mode) return;
-    throw std::runtime_error(options.replay_file + ":" + std::to_string(mark.line) + ": recorded in the mode '" +
+    throw base::format_error(options.replay_file + ":" + std::to_string(mark.line) + ": recorded in the mode '" +
                              mark.value + "', but this run is in the mode '" + options.mode +
                              "'; replay a journal in the mode it was recorded in");
 }
@@ -86,7 +87,7 @@ void refuse_next_video(const operator_session& session) {
     if (session.video.empty() || session.next_mark >= session.replay_marks.size()) return;
     const journal_mark& mark = session.replay_marks[session.next_mark];
     if (mark.before_event > session.next_event) return;
-    throw std::runtime_error(where(session, mark) + "the events of video " + mark.value + " begin here, but video " +
+    throw base::format_error(where(session, mark) + "the events of video " + mark.value + " begin here, but video " +
                              session.video + " still waits for events; the journal does not fit this list");
 }
 
@@ -173,11 +174,11 @@ void begin_video(operator_session& session, const std::string& entry) {
         const journal_mark& mark = session.replay_marks[session.next_mark];
         const bool first = session.next_mark == 0 && session.next_event == 0;
         if (mark.before_event == session.next_event && mark.value != entry)
-            throw std::runtime_error(where(session, mark) + "the events from here were recorded for video " +
+            throw base::format_error(where(session, mark) + "the events from here were recorded for video " +
                                      mark.value + ", but the list's entry here is " + entry +
                                      "; the journal does not fit this list");
         if (mark.before_event > session.next_event && !first)
-            throw std::runtime_error(where(session, mark) + "video " + session.video +
+            throw base::format_error(where(session, mark) + "video " + session.video +
                                      " left events of its own unused before this line; the journal does not fit "
                                      "this list");
         if (mark.before_event == session.next_event) ++session.next_mark;
@@ -202,7 +203,7 @@ int wait_key(operator_session& session, int delay_ms) {
     go_live(session, "wait for a key in");
     const int code = cv::waitKey(delay_ms > 0 ? delay_ms : 0);
     if (code < 0 && (delay_ms <= 0 || !window_exists()))
-        throw std::runtime_error("the window \"Test\" was closed");
+        throw base::file_error("the window \"Test\" was closed");
     record(session, key_event(code));
     return code;
 }

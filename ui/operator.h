@@ -69,7 +69,8 @@ bool display_available();
 // Reads the replay file (refused when it was recorded in another mode),
 // creates the journal (never over an existing file) and opens the window
 // "Test" when options.use_window and a display exist. Throws
-// std::runtime_error naming the file and the reason on failure.
+// base::file_error naming the file and the reason on failure (a format_error
+// for a replay recorded in another mode).
 void open_session(operator_session& session, const operator_options& options);
 
 // Writes out and closes the journal; throws when its last lines cannot be
@@ -88,7 +89,7 @@ void set_title(operator_session& session, const std::string& title);
 // delay in milliseconds, a live wait that ends without a key returns -1, and
 // that is journalled as 'key -1' like a key, so that a replay ends the same
 // waits the same way; replayed waits never time out. Every event is
-// journalled. Throws std::runtime_error when no source of events is left.
+// journalled. Throws base::file_error when no source of events is left.
 int wait_key(operator_session& session, int delay_ms = 0);
 
 // Lets the operator drag rectangles over the image (OpenCV's ROI
@@ -115,7 +116,7 @@ void note(operator_session& session, const std::string& text);
 // Marks where the events of a video begin: "# video ENTRY" in the journal.
 // Where the replay holds such a line at this point, it must name the same
 // entry; a replay whose next events belong to another video, or whose
-// events of the video before were not all used, is refused (std::runtime_error
+// events of the video before were not all used, is refused (base::format_error
 // naming the replay file and line). wait_key and select_rects refuse to run
 // into the next video's events likewise.
 void begin_video(operator_session& session, const std::string& entry);

@@ -188,7 +188,7 @@ TEST(KorvidVocabulary, FilesAndSettingsThatCannotBeUsed) {
         {"evaluation file on the vocabulary", "GO 1 t/t0.mfc\n", {"--reference", "t/t0.mfc", "--evaluation", "words.txt"}, 1,
          "korvid: evaluation file words.txt is the vocabulary words.txt; nothing written\n"},
         {"--tolerance below 0", "GO 1 t/t0.mfc\n", {"--tolerance=-1"}, 2,
-         "korvid: --tolerance needs seconds from 0 to 1000000, not '-1' (try 'korvid --help')\n"},
+         "korvid: option '--tolerance' needs a number from 0 to 1e+06, not '-1' (try 'korvid --help')\n"},
         {"score file on the speech", "GO 1 t/t0.mfc\n", {"--scores", "speech.mfc"}, 1,
          "korvid: score file speech.mfc is the speech file speech.mfc; nothing written\n"},
         {"label file on the vocabulary", "GO 1 t/t0.mfc\n", {"--mlf", "words.txt"}, 1,
