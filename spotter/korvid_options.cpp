@@ -106,12 +106,12 @@ std::optional<int> parse_korvid_options(int argc, const char* const* argv, korvi
                 opt.compete = true;
                 opt.research = true;
             });
-    cl.option("--spot-best-of", "K",
-              "a word's window sum counts only its K lowest template\nscores (all of them by default)",
-              [&opt](std::string_view v) {
-                  opt.spot_best_of = int(positive_whole("--spot-best-of", v, 1000000, "a whole number"));
-                  opt.research = true;
-              });
+    cl.integer("--spot-best-of", "K",
+               "a word's window sum counts only its K lowest template\nscores (all of them by default)", 1, 1000000,
+               [&opt](std::int64_t k) {
+                   opt.spot_best_of = int(k);
+                   opt.research = true;
+               });
     cl.option("--pool", "LIST",
               "with --sweep: sweep the sessions of LIST together, one\n\"SCORES REFERENCE\" a line (score files "
               "of earlier\nruns); reads no speech",

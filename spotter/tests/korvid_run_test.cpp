@@ -399,7 +399,7 @@ TEST(KorvidRun, CommandLine) {
         {{"--frame-period=1.5"}, 2, "", "not '1.5'"},
         {{"--frame-period", "-100000"}, 2, "", "not '-100000'"},
         {{"--frame-period", "99999999999"}, 2, "", "not '99999999999'"},
-        {{"--spot-best-of", "0"}, 2, "", "korvid: --spot-best-of needs a whole number from 1 to 1000000, not '0'"},
+        {{"--spot-best-of", "0"}, 2, "", "korvid: option '--spot-best-of' needs a whole number from 1 to 1000000, not '0'"},
         {{"--spot-best-of", "2", "--pool", "list", "--sweep", "s"}, 2, "", "--spot-best-of needs the speech"},
     };
     for (const auto& c : cases) {
