@@ -23,4 +23,11 @@ bool WordScanner::at_end() noexcept {
     return pos_ == text_.size();
 }
 
+std::vector<std::string_view> words_of(std::string_view text) {
+    std::vector<std::string_view> words;
+    WordScanner scanner(text);
+    for (std::string_view word = scanner.next_word(); !word.empty(); word = scanner.next_word()) words.push_back(word);
+    return words;
+}
+
 }  // namespace base

@@ -3,6 +3,7 @@
 // The views handed out point into the text, which must outlive them.
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
@@ -30,5 +31,8 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+// Every word of `text`, in order, as views into it.
+std::vector<std::string_view> words_of(std::string_view text);
 
 }  // namespace base

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "labels/garbage_filter.h"
+#include "labels/testing/plain_filter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,10 +31,5 @@ std::string filter_garbage_and_silence(std::string_view input, const std::string
 // big copy then never needs all its memory at once.
 void filter_garbage_and_silence(std::string_view input, const std::string& name, const FilterSettings& settings,
                                 std::string& out, const std::function<void()>& drain);
-
-// The same done plainly, a line at a time with stream reading: the oracle of
-// the tests and the fuzzer. Empty when the input is refused.
-std::optional<std::string> filter_garbage_and_silence_plainly(const std::string& input,
-                                                              const FilterSettings& settings = {});
 
 }  // namespace labels

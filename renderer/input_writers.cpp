@@ -1,5 +1,6 @@
 #include "renderer/input_writers.h"
 
+#include "base/byte_order.h"
 #include "base/output_file.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@ std::string head_movement_bytes(const std::vector<head_movement>& movements) {
     bytes.reserve(movements.size() * 8);
     for (const head_movement& m : movements)
         for (const std::int32_t v : {m.start_frame, m.end_frame})
-            for (int i = 0; i < 4; ++i) bytes += static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i) & 0xff);
+            base::append_little_endian(bytes, v);
     return bytes;
 }
 

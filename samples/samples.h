@@ -1,7 +1,7 @@
 #pragma once
 // Writers of the sample data that `make demo` runs the programs on. Each
 // writes into its own subfolder of the given directory and is deterministic.
-#include "tracker/synthetic_video.h"
+#include "tracker/testing/synthetic_video.h"
 
 #include <filesystem>
 #include <string>

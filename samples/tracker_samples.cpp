@@ -1,6 +1,6 @@
 #include "samples/samples.h"
 
-#include "tracker/synthetic_video.h"
+#include "tracker/testing/synthetic_video.h"
 #include "tracker/video_list.h"
 
 #include "base/output_file.h"

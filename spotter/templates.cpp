@@ -7,13 +7,6 @@
 
 namespace spotter {
 
-std::vector<std::string> template_paths(const std::string& dir) {
-    std::vector<std::string> paths;
-    for (const char* name : template_files)
-        paths.push_back(dir.empty() ? std::string(name) : (std::filesystem::path(dir) / name).string());
-    return paths;
-}
-
 namespace {
 
 feature_seq load_template(const std::string& path, std::vector<std::string>* warnings,

@@ -1,25 +1,18 @@
 #pragma once
-// The six command templates, loaded under their fixed names.
+// Loading the command templates: the six of the default words under their
+// fixed names, or those a vocabulary lists.
 #include "spotter/frame_input.h"
 #include "spotter/htk_file.h"
 #include "spotter/vocabulary.h"
 
-#include <array>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace spotter {
 
-inline constexpr std::array<const char*, 6> template_files{
-    "left_real.mfc", "left_real2.mfc", "right_real.mfc", "right_real2.mfc", "straight_real.mfc", "straight_real2.mfc",
-};
-
 // The matcher's seed reads the first three frames of a template.
 constexpr int min_template_frames = 3;
-
-// Where the templates are: in `dir`, or the working directory when it is empty.
-std::vector<std::string> template_paths(const std::string& dir);
 
 // Loads the templates in index order from `dir` (empty: the working
 // directory); throws htk_error for a template that cannot be read or is too short.

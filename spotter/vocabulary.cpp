@@ -4,7 +4,6 @@
 #include "base/input_file.h"
 #include "base/numbers.h"
 #include "base/word_scanner.h"
-#include "spotter/templates.h"
 
 #include <algorithm>
 #include <charconv>
@@ -125,6 +124,13 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::string> template_paths(const std::string& dir) {
+    std::vector<std::string> paths;
+    for (const char* name : template_files)
+        paths.push_back(dir.empty() ? std::string(name) : (std::filesystem::path(dir) / name).string());
+    return paths;
+}
 
 vocabulary default_vocabulary(const std::string& template_dir) {
     vocabulary vocab;

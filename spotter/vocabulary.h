@@ -10,6 +10,7 @@
 // STRAIGHT with two templates each.
 #include "base/messages.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,14 @@ struct vocabulary {
 struct vocabulary_error : base::file_error {
     using base::file_error::file_error;
 };
+
+// The six templates of the default words, two for each word in word order.
+inline constexpr std::array<const char*, 6> template_files{
+    "left_real.mfc", "left_real2.mfc", "right_real.mfc", "right_real2.mfc", "straight_real.mfc", "straight_real2.mfc",
+};
+
+// Where the six are: in `dir`, or the working directory when it is empty.
+std::vector<std::string> template_paths(const std::string& dir);
 
 // LEFT 4800, RIGHT 3800, STRAIGHT 5400, with their two templates each, in
 // `template_dir` (empty: the working directory).

@@ -6,6 +6,7 @@
 #include "base/input_file.h"
 #include "base/messages.h"
 #include "base/numbers.h"
+#include "base/word_scanner.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,14 +16,7 @@ namespace tracker {
 
 namespace {
 
-std::vector<std::string> words_of(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
-int whole_number(const std::string& word, const std::string& where, const char* what, long long least) {
+int whole_number(std::string_view word, const std::string& where, const char* what, long long least) {
     const auto value = base::parse_integer(word);
     if (!value || *value < least || *value > 1000000000)
         throw base::file_error(where + ": " + what + " must be a whole number from " + std::to_string(least) +
@@ -36,7 +30,7 @@ std::vector<skin_sample> read_skin_samples(std::istream& in, const std::string& 
     std::vector<skin_sample> samples;
     std::string line;
     for (long number = 1; std::getline(in, line); ++number) {
-        const auto words = words_of(line);
+        const auto words = base::words_of(line);
         if (words.empty() || words[0][0] == '#') continue;
         const std::string where = name + ":" + std::to_string(number);
         if (words.size() != 6) throw base::file_error(where + ": expected 'VIDEO FRAME X Y W H'");

@@ -3,6 +3,7 @@
 #include "base/input_file.h"
 #include "base/messages.h"
 #include "base/output_file.h"
+#include "base/word_scanner.h"
 
 #include <charconv>
 #include <sstream>
@@ -63,20 +64,6 @@ void write_events(const std::string& path, const std::vector<operator_event>& ev
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::vector<std::string_view> split_words(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && is_blank(line[i])) ++i;
-        std::size_t start = i;
-        while (i < line.size() && !is_blank(line[i])) ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
 bool parse_int(std::string_view word, int& value) {
     const char* end = word.data() + word.size();
     auto [ptr, error] = std::from_chars(word.data(), end, value);
@@ -128,7 +115,7 @@ std::vector<operator_event> read_events(std::istream& in, const std::string& nam
     std::vector<operator_event> events;
     std::string line;
     for (long number = 1; std::getline(in, line); ++number) {
-        const auto words = split_words(line);
+        const auto words = base::words_of(line);  // a line holds no line feed
         if (words.empty()) continue;
         if (words[0].front() == '#') {
             if (marks != nullptr) read_mark(words, number, events.size(), *marks);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace {
 
 TEST(Numbers, WholeWordsOnly) {
@@ -28,6 +31,12 @@ TEST(WordScanner, SplitsAtEveryScanfSpace) {
     EXPECT_EQ(words.next_word(), "c");
     EXPECT_TRUE(words.at_end());
     EXPECT_EQ(words.next_word(), "");
+}
+
+TEST(WordScanner, WordsOfALineKeepBytesAboveAscii) {
+    using words = std::vector<std::string_view>;
+    EXPECT_EQ(base::words_of(" a\tgöz_açık\r\vc\f "), (words{"a", "göz_açık", "c"}));
+    EXPECT_EQ(base::words_of(" \t\r "), words{});
 }
 
 TEST(ByteOrder, RoundTripsBothOrders) {

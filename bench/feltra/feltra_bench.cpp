@@ -6,7 +6,7 @@
 // counts, so that other work on a shared machine disturbs the figure little.
 // Processor times (user + system, all threads) are printed beside them.
 #include "bench/feltra/run_timing.h"
-#include "renderer/busy_input.h"
+#include "renderer/testing/busy_input.h"
 
 #include "base/command_line.h"
 #include "base/messages.h"

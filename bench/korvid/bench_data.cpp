@@ -7,7 +7,7 @@
 #include "base/output_file.h"
 #include "labels/label_file.h"
 #include "spotter/htk_write.h"
-#include "spotter/synthetic_speech.h"
+#include "spotter/testing/synthetic_speech.h"
 #include "spotter/templates.h"
 
 #include <exception>

@@ -2,7 +2,7 @@
 // the reference that korvid's output is compared with.
 #include "base/command_line.h"
 #include "base/output_file.h"
-#include "spotter/literal_spotter.h"
+#include "spotter/testing/literal_spotter.h"
 #include "spotter/templates.h"
 
 #include <exception>

@@ -3,7 +3,7 @@
 // hands in DIR/videos, its list and skin model, DIR/events.txt that clicks
 // the right hand in every frame and DIR/assist.events, an assisted session
 // in which every frame is accepted as measured.
-#include "tracker/synthetic_video.h"
+#include "tracker/testing/synthetic_video.h"
 #include "tracker/video_list.h"
 
 #include "base/command_line.h"

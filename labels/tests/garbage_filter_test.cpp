@@ -1,4 +1,5 @@
 #include "labels/garbage_filter.h"
+#include "labels/testing/plain_filter.h"
 
 #include "base/command_line.h"
 #include "base/testing/test_support.h"

@@ -7,7 +7,7 @@
 #include "renderer/recognition_output.h"
 #include "renderer/render.h"
 
-#include "renderer/busy_input.h"
+#include "renderer/testing/busy_input.h"
 
 #include "base/testing/test_support.h"
 

@@ -1,7 +1,7 @@
 #include "spotter/command_detector.h"
 #include "spotter/window_scores.h"
 
-#include "spotter/literal_spotter.h"
+#include "spotter/testing/literal_spotter.h"
 #include "spotter/tests/planted_speech.h"
 
 #include <gtest/gtest.h>

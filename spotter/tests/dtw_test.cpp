@@ -1,6 +1,6 @@
 #include "spotter/dtw.h"
 
-#include "spotter/literal_spotter.h"
+#include "spotter/testing/literal_spotter.h"
 #include "spotter/tests/random_frames.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "spotter/templates.h"
 
 #include "base/testing/test_support.h"
-#include "spotter/literal_spotter.h"
+#include "spotter/testing/literal_spotter.h"
 #include "spotter/tests/planted_speech.h"
 
 #include <gtest/gtest.h>

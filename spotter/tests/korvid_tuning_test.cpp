@@ -6,7 +6,7 @@
 #include "base/testing/test_support.h"
 #include "labels/label_file.h"
 #include "labels/textgrid.h"
-#include "spotter/literal_spotter.h"
+#include "spotter/testing/literal_spotter.h"
 #include "spotter/tests/planted_speech.h"
 #include "spotter/tests/random_frames.h"
 

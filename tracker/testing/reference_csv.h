@@ -2,7 +2,7 @@
 // Reference tracks of a generated video, in the CSV form lumeo's simulated
 // annotator reads: each hand of the plan at its true centre, the one further
 // left in the image named left.
-#include "tracker/synthetic_video.h"
+#include "tracker/testing/synthetic_video.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,5 @@
 #include "tracker/frame_source.h"
-#include "tracker/synthetic_video.h"
+#include "tracker/testing/synthetic_video.h"
 
 #include "base/testing/test_support.h"
 

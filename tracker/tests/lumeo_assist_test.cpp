@@ -1,6 +1,6 @@
 // lumeo's assisted mode, undo, CSV and skin model maker, run headless from
 // event files as a user runs them.
-#include "tracker/synthetic_video.h"
+#include "tracker/testing/synthetic_video.h"
 #include "tracker/tracker.h"
 
 #include "base/testing/test_support.h"

@@ -4,7 +4,7 @@
 // to the same files.
 #include "tracker/hand_finder.h"
 #include "tracker/reference_tracks.h"
-#include "tracker/synthetic_video.h"
+#include "tracker/testing/synthetic_video.h"
 #include "tracker/testing/reference_csv.h"
 #include "tracker/tracker.h"
 

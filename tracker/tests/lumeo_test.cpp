@@ -4,7 +4,7 @@
 // journal that does not fit the run and two runs on one folder. Killed runs
 // and a full disk are tried on lumeo as on every program, in the data safety
 // tests.
-#include "tracker/synthetic_video.h"
+#include "tracker/testing/synthetic_video.h"
 #include "tracker/tracker.h"
 
 #include "base/testing/test_support.h"

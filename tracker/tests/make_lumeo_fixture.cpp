@@ -4,7 +4,7 @@
 //   gone.avi   10 frames, left hand (60,140) -12/frame in x (leaves the picture), right hand still at (240,120)
 //   one.avi     4 frames, a single hand at (160,120): no proposal possible
 //   still.avi   1 frame, both hands as in take1
-#include "tracker/synthetic_video.h"
+#include "tracker/testing/synthetic_video.h"
 
 #include "base/command_line.h"
 #include "base/messages.h"

@@ -1,4 +1,4 @@
-#include "renderer/busy_input.h"
+#include "renderer/testing/busy_input.h"
 
 #include "base/output_file.h"
 #include "labels/label_file.h"
