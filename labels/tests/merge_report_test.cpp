@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "labels/testing/tier_from_ends.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,17 +11,9 @@
 namespace labels {
 namespace {
 
-constexpr double s = 10000000.0;  // 100 ns units per second
+constexpr double s = testing::second;
 
-std::vector<Segment> tier(const std::vector<std::pair<double, std::string>>& ends) {
-    std::vector<Segment> out;
-    double start = 0;
-    for (const auto& [end, label] : ends) {
-        out.push_back({start * s, end * s, label});
-        start = end;
-    }
-    return out;
-}
+using testing::tier;
 
 std::string report(const std::vector<Segment>& fill, const std::vector<Segment>& base, std::size_t shown = 10) {
     return fill_loss_report(fill, merge_tiers_with_losses(fill, base), "g.TextGrid:gestures", "quorral: ", shown);

@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "labels/testing/tier_from_ends.h"
+
 #include <string>
 #include <vector>
 
 namespace labels {
 namespace {
 
-constexpr double s = 10000000.0;  // 100 ns units per second
+constexpr double s = testing::second;
 
-// A tier from interval ends (seconds) and labels; starts are irrelevant to the merge.
-std::vector<Segment> tier(const std::vector<std::pair<double, std::string>>& ends) {
-    std::vector<Segment> out;
-    double start = 0;
-    for (const auto& [end, label] : ends) {
-        out.push_back({start * s, end * s, label});
-        start = end;
-    }
-    return out;
-}
+using testing::tier;
 
 const std::vector<Segment> example_base =
     tier({{1.2, "garbage"}, {1.8, "open"}, {4.0, "garbage"}, {4.6, "close"}, {6.0, "garbage"}});
