@@ -1,5 +1,6 @@
 #include "base/messages.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -46,6 +47,35 @@ std::string printable(std::string_view text) {
             out += hex;
         } else {
             out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> unprintable(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) return std::nullopt;
+        switch (text[i]) {
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case '0': out += '\0'; break;
+            case '\\': out += '\\'; break;
+            case 'x': {
+                unsigned value = 0;
+                if (text.size() - i < 3) return std::nullopt;
+                const auto result = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
+                if (result.ptr != text.data() + i + 3) return std::nullopt;
+                out += char(value);
+                i += 2;
+                break;
+            }
+            default: return std::nullopt;
         }
     }
     return out;

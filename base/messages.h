@@ -2,6 +2,7 @@
 // Exit codes, the program's name, errors that carry a file and the system's
 // reason, and quoting of file content in messages.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ file_error system_error(std::string_view what, const std::filesystem::path& path
 // Text from a file as a message may quote it: control bytes and DEL are shown
 // as \n, \t, \r, \0 or \xHH, a backslash as \\; other bytes (UTF-8) as they are.
 std::string printable(std::string_view text);
+// printable's text read back; nullopt for an escape printable never writes.
+std::optional<std::string> unprintable(std::string_view text);
 
 // Prints "PROGRAM: warning: TEXT" on stderr.
 void warn(std::string_view program, std::string_view text);

@@ -34,35 +34,6 @@ std::string absolute_path(const std::string& path) {
     return error ? std::filesystem::absolute(path).lexically_normal().string() : resolved.string();
 }
 
-// base::printable read back.
-std::optional<std::string> unprintable(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (++i == text.size()) return std::nullopt;
-        switch (text[i]) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '0': out += '\0'; break;
-            case '\\': out += '\\'; break;
-            case 'x': {
-                unsigned value = 0;
-                if (text.size() - i < 3) return std::nullopt;
-                const auto result = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
-                if (result.ptr != text.data() + i + 3) return std::nullopt;
-                out += char(value);
-                i += 2;
-                break;
-            }
-            default: return std::nullopt;
-        }
-    }
-    return out;
-}
 
 std::string record_lines(const vocabulary& vocab, const std::vector<int>& template_frames, scored_speech speech) {
     std::vector<std::string> paths;
@@ -201,7 +172,7 @@ private:
         std::vector<recorded_template> templates;
         for (std::size_t f = 2; f + 1 < fields.size(); f += 2) {
             const auto frames = base::parse_integer(fields[f]);
-            const auto path = unprintable(fields[f + 1]);
+            const auto path = base::unprintable(fields[f + 1]);
             if (!frames || *frames < 0 || *frames > 2147483647 || !path)
                 fail("the record of " + base::printable(fields[1]) + " has no template FRAMES PATH at field " +
                      std::to_string(f + 1));

@@ -51,6 +51,10 @@ TEST(ByteOrder, RoundTripsBothOrders) {
 
 TEST(Messages, QuotedFileTextShowsControlBytes) {
     EXPECT_EQ(base::printable(std::string("a\0b\n\x01\\é", 8)), "a\\0b\\n\\x01\\\\é");
+    const std::string bytes("a\0b\n\x01\x7f\\é\t\r", 11);
+    EXPECT_EQ(base::unprintable(base::printable(bytes)), bytes);
+    EXPECT_EQ(base::unprintable("a\\q"), std::nullopt);
+    EXPECT_EQ(base::unprintable("trailing\\"), std::nullopt);
 }
 
 }  // namespace
